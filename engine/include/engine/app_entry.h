@@ -1,0 +1,33 @@
+// What the engine hands the application library when it starts it.
+#ifndef TAVREL_ENGINE_APP_ENTRY_H
+#define TAVREL_ENGINE_APP_ENTRY_H
+
+#include "engine/embedder.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct {
+  size_t struct_size;
+  TavrelEngineRef engine;
+  TavrelMessengerRef messenger;
+  // The QWidget the application fills with its user interface.
+  void* root_widget;
+  // Absolute path of the engine's asset folder (fonts, pictures).
+  const char* assets_path;
+  int argc;
+  const char* const* argv;
+} TavrelAppContext;
+
+// The application library exports this under TAVREL_APP_ENTRY_SYMBOL. A non-zero result
+// means the application could not start; the engine then refuses to create the view.
+typedef int (*TavrelAppEntry)(const TavrelAppContext* context);
+
+#define TAVREL_APP_ENTRY_SYMBOL "tavrel_app_main"
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,31 @@
+#ifndef TAVREL_CLOUD_CORE_PLUGIN_H
+#define TAVREL_CLOUD_CORE_PLUGIN_H
+
+#include "engine/embedder.h"
+
+#if defined(_WIN32) && defined(TAVREL_CLOUD_CORE_PLUGIN_SHARED)
+#if defined(TAVREL_CLOUD_CORE_PLUGIN_BUILDING)
+#define TAVREL_CLOUD_CORE_PLUGIN_EXPORT __declspec(dllexport)
+#else
+#define TAVREL_CLOUD_CORE_PLUGIN_EXPORT __declspec(dllimport)
+#endif
+#elif defined(_WIN32)
+#define TAVREL_CLOUD_CORE_PLUGIN_EXPORT
+#else
+#define TAVREL_CLOUD_CORE_PLUGIN_EXPORT __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The name under which hosts obtain this plugin's registrar.
+#define TAVREL_CLOUD_CORE_PLUGIN_NAME "cloud_core_plugin"
+
+TAVREL_CLOUD_CORE_PLUGIN_EXPORT void CloudCorePluginRegisterWithRegistrar(TavrelPluginRegistrarRef registrar);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
