@@ -26,6 +26,13 @@ typedef int (*TavrelAppEntry)(const TavrelAppContext* context);
 
 #define TAVREL_APP_ENTRY_SYMBOL "tavrel_app_main"
 
+// Exceptions that escape an event handler are caught by the engine's event loop and handed
+// here, so the application can record them and keep running.
+typedef void (*TavrelUncaughtErrorHandler)(const char* description, void* user_data);
+TAVREL_ENGINE_EXPORT void TavrelEngineSetUncaughtErrorHandler(TavrelEngineRef engine,
+                                                              TavrelUncaughtErrorHandler handler,
+                                                              void* user_data);
+
 #ifdef __cplusplus
 }
 #endif

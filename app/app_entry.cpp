@@ -1,0 +1,41 @@
+// The entry point the engine calls when it loads this library.
+#include "configuration.h"
+#include "core/constants/font_styles_constants.h"
+#include "core/util/async_task.h"
+#include "core/util/logger_util.h"
+#include "main.h"
+
+#include "engine/app_entry.h"
+
+#include <QLocale>
+
+#include <cstdio>
+
+extern "C" __attribute__((visibility("default"))) int tavrel_app_main(
+    const TavrelAppContext* context) {
+    QStringList arguments;
+    for (int i = 0; i < context->argc; ++i)
+        arguments << QString::fromUtf8(context->argv[i]);
+
+    app::StartupContext startup;
+    try {
+        startup.configuration =
+            Configuration::load(arguments, QProcessEnvironment::systemEnvironment());
+    } catch (const ConfigurationError& error) {
+        std::fprintf(stderr, "tavrel_app: %s\n", error.what());
+        return 1;
+    }
+    for (const QString& key : std::as_const(startup.configuration.unknownKeys))
+        LoggerUtil::logs(QStringLiteral("configuration: unknown setting %1 in %2")
+                             .arg(key, startup.configuration.sourceFile));
+
+    const QString assets = QString::fromUtf8(context->assets_path);
+    FontStylesConstants::loadBundledFonts(assets);
+    startup.rootWidget = static_cast<QWidget*>(context->root_widget);
+    startup.engine = context->engine;
+    startup.messenger = context->messenger;
+    startup.assetsPath = assets;
+    startup.systemLocale = QLocale::system().name();
+    startTask(app::main(std::move(startup)));
+    return 0;
+}

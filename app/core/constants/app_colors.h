@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QColor>
+
+// The toolkit's standard palette colours the screens use.
+namespace AppColors {
+inline const QColor blue{0xFF2196F3u};
+inline const QColor grey{0xFF9E9E9Eu};
+inline const QColor deepPurple{0xFF673AB7u};
+inline const QColor white{0xFFFFFFFFu};
+inline const QColor black{0xFF000000u};
+inline const QColor disabledFill{0xFFCBCBCBu};
+inline const QColor disabledLabel{0xFFB7C4CBu};
+inline const QColor barrier{0x8A000000u};
+} // namespace AppColors

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/constants/text_style.h"
+
+// The two text styles of the screens, both in the bundled Roboto family.
+class FontStylesConstants {
+public:
+    static TextStyle muliCustom(const QColor& color);
+    static TextStyle muliHeadingOne();
+    // Registers the fonts shipped in the asset folder; returns how many were loaded.
+    static int loadBundledFonts(const QString& assetsPath);
+};

@@ -1,0 +1,4 @@
+#pragma once
+
+// The catalogue of the services' endpoints.
+class NetworkRepository {};

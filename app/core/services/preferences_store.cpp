@@ -1,0 +1,38 @@
+#include "core/services/preferences_store.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+PreferencesStore::PreferencesStore(const QString& filePath)
+    : m_filePath(filePath),
+      m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
+
+QVariant PreferencesStore::value(const QString& key) const {
+    return m_settings->value(key);
+}
+
+bool PreferencesStore::contains(const QString& key) const {
+    return m_settings->contains(key);
+}
+
+void PreferencesStore::setValue(const QString& key, const QVariant& value) {
+    m_settings->setValue(key, value);
+    persist();
+}
+
+void PreferencesStore::remove(const QString& key) {
+    m_settings->remove(key);
+    persist();
+}
+
+void PreferencesStore::clear() {
+    m_settings->clear();
+    persist();
+}
+
+void PreferencesStore::persist() {
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    m_settings->sync();
+    if (m_settings->status() != QSettings::NoError)
+        throw PreferencesError("cannot write the preferences file " + m_filePath.toStdString());
+}

@@ -1,0 +1,6 @@
+#include "core/services/service_locator.h"
+
+ServiceLocator& serviceLocatorInstance() {
+    static ServiceLocator locator;
+    return locator;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/util/component/labelled_button.h"
+
+#include <optional>
+
+// The desktop screens' pill-shaped button, 60 high; as wide as the window unless a width
+// is given.
+class ButtonComponentDesktop : public LabelledButton {
+    Q_OBJECT
+public:
+    ButtonComponentDesktop(const QString& buttonType, const QString& text, Action onTap,
+                           std::optional<double> width = std::nullopt, QWidget* parent = nullptr);
+
+    QString buttonType() const { return m_buttonType; }
+    void setButtonWidth(std::optional<double> width);
+    QColor fillColor() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    QRect labelRect() const override;
+
+private:
+    QString m_buttonType;
+    std::optional<double> m_width;
+};

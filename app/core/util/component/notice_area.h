@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QPointer>
+#include <QQueue>
+#include <QTimer>
+#include <QWidget>
+
+class TextComponent;
+
+// The strip at the bottom of a screen frame where notices appear, one at a time; a notice
+// asked for while another is shown waits for it to go.
+class NoticeArea : public QWidget {
+    Q_OBJECT
+public:
+    enum class Kind { floating, standard };
+    struct Notice {
+        QString message;
+        Kind kind;
+        int durationMs;
+    };
+
+    explicit NoticeArea(QWidget* parent);
+
+    // The notice area of the nearest screen frame around |context|.
+    static NoticeArea* of(const QWidget* context);
+
+    void enqueue(const Notice& notice);
+    // The notice on screen, if any.
+    std::optional<Notice> current() const { return m_current; }
+    int queued() const { return static_cast<int>(m_queue.size()); }
+    int remainingMs() const { return m_timer.remainingTime(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void showNext();
+    void reposition();
+
+    QQueue<Notice> m_queue;
+    std::optional<Notice> m_current;
+    QTimer m_timer;
+    TextComponent* m_text;
+};

@@ -1,0 +1,10 @@
+#include "core/util/component/snackbar_component.h"
+
+#include "core/util/component/notice_area.h"
+
+void SnackbarComponent::showSnackbar(const QWidget* context, const QString& message,
+                                     bool extendDurationTime) {
+    if (NoticeArea* area = NoticeArea::of(context))
+        area->enqueue({message, NoticeArea::Kind::floating,
+                    extendDurationTime ? kExtendedDurationMs : kDurationMs});
+}

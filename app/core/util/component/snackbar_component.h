@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+class SnackbarComponent {
+public:
+    static constexpr int kDurationMs = 4000;
+    static constexpr int kExtendedDurationMs = 7000;
+
+    // A floating notice for 4 seconds, or 7 when |extendDurationTime|.
+    static void showSnackbar(const QWidget* context, const QString& message,
+                             bool extendDurationTime = false);
+};

@@ -1,0 +1,127 @@
+#include "core/util/component/text_component.h"
+
+#include "translations/localization_scope.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QTextLayout>
+
+TextComponent::TextComponent(const QString& text, Qt::Alignment textAlign,
+                             std::optional<TextStyle> style, int maxLines, QWidget* parent)
+    : QWidget(parent), m_text(text), m_textAlign(textAlign), m_style(std::move(style)),
+      m_maxLines(qMax(1, maxLines)) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    if (auto* scope = LocalizationScope::current())
+        connect(scope, &LocalizationScope::localeChanged, this, &TextComponent::retranslate);
+    retranslate();
+}
+
+void TextComponent::setText(const QString& text) {
+    if (text == m_text)
+        return;
+    m_text = text;
+    retranslate();
+}
+
+void TextComponent::setStyle(const std::optional<TextStyle>& style) {
+    m_style = style;
+    updateGeometry();
+    update();
+}
+
+void TextComponent::setTextAlign(Qt::Alignment textAlign) {
+    m_textAlign = textAlign;
+    update();
+}
+
+void TextComponent::setMaxLines(int maxLines) {
+    m_maxLines = qMax(1, maxLines);
+    updateGeometry();
+    update();
+}
+
+void TextComponent::retranslate() {
+    const auto* scope = LocalizationScope::current();
+    m_displayed = scope ? scope->translate(m_text) : m_text;
+    setAccessibleName(m_displayed);
+    updateGeometry();
+    update();
+    Q_EMIT displayedTextChanged(m_displayed);
+}
+
+QFont TextComponent::effectiveFont() const {
+    return m_style ? m_style->font() : font();
+}
+
+int TextComponent::lineHeight() const {
+    const QFontMetrics metrics(effectiveFont());
+    const double factor = m_style ? m_style->lineHeight : 1.0;
+    return qMax(1, qRound(metrics.lineSpacing() * factor));
+}
+
+QStringList TextComponent::linesForWidth(int width) const {
+    if (m_displayed.isEmpty())
+        return {};
+    const QFont font = effectiveFont();
+    QString text = m_displayed;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(qMax(1, width));
+        if (lines.size() == m_maxLines - 1) {
+            // Whatever does not fit goes into the last line, cut with an ellipsis.
+            QString rest = text.mid(line.textStart());
+            rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+            lines << QFontMetrics(font).elidedText(rest, Qt::ElideRight, qMax(1, width));
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator);
+    }
+    layout.endLayout();
+    return lines;
+}
+
+int TextComponent::heightForWidth(int width) const {
+    return qMax(1, static_cast<int>(linesForWidth(width).size())) * lineHeight();
+}
+
+QSize TextComponent::sizeHint() const {
+    const QFontMetrics metrics(effectiveFont());
+    int widest = 0;
+    for (const QString& paragraph : m_displayed.split(QLatin1Char('\n')))
+        widest = qMax(widest, metrics.horizontalAdvance(paragraph));
+    widest += 2;
+    return {widest, heightForWidth(widest)};
+}
+
+QSize TextComponent::minimumSizeHint() const {
+    return {0, lineHeight()};
+}
+
+void TextComponent::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setFont(effectiveFont());
+    painter.setPen(m_style ? m_style->color : palette().color(foregroundRole()));
+    const QStringList lines = linesForWidth(width());
+    const int height = lineHeight();
+    int y = 0;
+    if (m_textAlign & Qt::AlignVCenter)
+        y = (this->height() - height * static_cast<int>(lines.size())) / 2;
+    for (const QString& line : lines) {
+        const QRect box(0, y, width(), height);
+        Qt::Alignment horizontal = m_textAlign & Qt::AlignHorizontal_Mask;
+        painter.drawText(box, static_cast<int>(horizontal | Qt::AlignVCenter), line);
+        y += height;
+    }
+}
+
+void TextComponent::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange)
+        updateGeometry();
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/constants/text_style.h"
+
+#include <QWidget>
+
+#include <optional>
+
+// The one way a text is shown: looks |text| up in the current locale and draws at most
+// |maxLines| lines, ending the last with an ellipsis when the text runs longer.
+class TextComponent : public QWidget {
+    Q_OBJECT
+public:
+    explicit TextComponent(const QString& text = {}, Qt::Alignment textAlign = Qt::AlignHCenter,
+                           std::optional<TextStyle> style = std::nullopt, int maxLines = 3,
+                           QWidget* parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString& text);
+    // The text as shown, after the lookup.
+    QString displayedText() const { return m_displayed; }
+    void setStyle(const std::optional<TextStyle>& style);
+    void setTextAlign(Qt::Alignment textAlign);
+    int maxLines() const { return m_maxLines; }
+    void setMaxLines(int maxLines);
+    // The lines drawn at |width|, the last one elided when the text is cut.
+    QStringList linesForWidth(int width) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void displayedTextChanged(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void retranslate();
+    QFont effectiveFont() const;
+    int lineHeight() const;
+
+    QString m_text;
+    QString m_displayed;
+    Qt::Alignment m_textAlign;
+    std::optional<TextStyle> m_style;
+    int m_maxLines;
+};

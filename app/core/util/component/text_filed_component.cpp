@@ -1,0 +1,174 @@
+#include "core/util/component/text_filed_component.h"
+
+#include "core/constants/app_colors.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRadius = 4;
+constexpr int kLabelInset = 12;
+const QString kVisibility = QString(QChar(0xe8f4));
+const QString kVisibilityOff = QString(QChar(0xe8f5));
+
+QFont labelFont() {
+    QFont font(QStringLiteral("Roboto"));
+    font.setPixelSize(14);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+QFont inputFont() {
+    QFont font(QStringLiteral("Roboto"));
+    font.setPixelSize(24);
+    return font;
+}
+
+} // namespace
+
+TextFiledComponent::TextFiledComponent(TextEditingController* controller, const QString& hintText,
+                                       KeyboardType keyboardType, Validator validator,
+                                       TextFiledOptions options, QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_hintText(hintText),
+      m_validator(std::move(validator)),
+      m_onTrailingIconPressed(std::move(options.onTrailingIconPressed)),
+      m_label(new QLabel(this)), m_eye(new QToolButton(this)), m_error(new QLabel(this)),
+      m_frame(new QWidget(this)) {
+    m_label->setText(labelText());
+    m_label->setFont(labelFont());
+    m_label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                               .arg(AppColors::blue.name()));
+
+    auto* frameLayout = new QHBoxLayout(m_frame);
+    frameLayout->setContentsMargins(12, 14, 8, 10);
+    const bool multiline = keyboardType == KeyboardType::multiline || options.maxLine > 1;
+    QWidget* editor = nullptr;
+    if (multiline) {
+        m_multiLine = new QPlainTextEdit(m_frame);
+        m_multiLine->setFrameShape(QFrame::NoFrame);
+        m_multiLine->setFont(inputFont());
+        const int lineHeight = QFontMetrics(inputFont()).lineSpacing();
+        m_multiLine->setMinimumHeight(lineHeight * qMax(1, options.minimumLines) + 8);
+        m_multiLine->setMaximumHeight(lineHeight * qMax(options.minimumLines, options.maxLine) + 8);
+        connect(m_multiLine, &QPlainTextEdit::textChanged, this, [this] {
+            if (m_controller)
+                m_controller->setText(m_multiLine->toPlainText());
+        });
+        editor = m_multiLine;
+    } else {
+        m_line = new QLineEdit(m_frame);
+        m_line->setFrame(false);
+        m_line->setFont(inputFont());
+        connect(m_line, &QLineEdit::textEdited, this, [this](const QString& text) {
+            if (m_controller)
+                m_controller->setText(text);
+        });
+        editor = m_line;
+    }
+    editor->setAccessibleName(labelText());
+    frameLayout->addWidget(editor, 1);
+
+    QFont iconFont(QStringLiteral("Material Icons"));
+    iconFont.setPixelSize(24);
+    m_eye->setFont(iconFont);
+    m_eye->setAutoRaise(true);
+    m_eye->setCursor(Qt::PointingHandCursor);
+    m_eye->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::blue.name()));
+    connect(m_eye, &QToolButton::clicked, this, [this] {
+        if (m_onTrailingIconPressed && m_showPassword)
+            m_onTrailingIconPressed(!*m_showPassword);
+    });
+    frameLayout->addWidget(m_eye, 0, Qt::AlignVCenter);
+
+    m_error->setWordWrap(true);
+    m_error->setStyleSheet(QStringLiteral("color: #D32F2F;"));
+    m_error->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, QFontMetrics(labelFont()).height() / 2, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(m_frame);
+    layout->addWidget(m_error);
+
+    if (m_controller) {
+        showTextFromController(m_controller->text());
+        connect(m_controller, &TextEditingController::textChanged, this,
+                &TextFiledComponent::showTextFromController);
+    }
+    setShowPassword(options.showPassword);
+}
+
+QString TextFiledComponent::labelText() const {
+    return m_hintText + QLatin1Char('*');
+}
+
+QWidget* TextFiledComponent::editor() const {
+    return m_line ? static_cast<QWidget*>(m_line) : m_multiLine;
+}
+
+void TextFiledComponent::showTextFromController(const QString& text) {
+    if (m_line && m_line->text() != text)
+        m_line->setText(text);
+    if (m_multiLine && m_multiLine->toPlainText() != text)
+        m_multiLine->setPlainText(text);
+}
+
+void TextFiledComponent::setShowPassword(std::optional<bool> showPassword) {
+    m_showPassword = showPassword;
+    m_eye->setVisible(showPassword.has_value());
+    m_eye->setText(showPassword.value_or(false) ? kVisibilityOff : kVisibility);
+    m_eye->setAccessibleName(showPassword.value_or(false) ? QStringLiteral("visibility_off")
+                                                          : QStringLiteral("visibility"));
+    if (m_line)
+        m_line->setEchoMode(showPassword.value_or(false) ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+bool TextFiledComponent::validate() {
+    const QString text = m_controller ? m_controller->text() : QString();
+    const std::optional<QString> message = m_validator ? m_validator(text) : std::nullopt;
+    if (message) {
+        // At most two lines of the message.
+        const QFontMetrics metrics(m_error->font());
+        const int width = qMax(1, m_frame->width());
+        QString shown = *message;
+        if (metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, shown).height() >
+            2 * metrics.lineSpacing())
+            shown = metrics.elidedText(shown, Qt::ElideRight, 2 * width - metrics.averageCharWidth());
+        m_error->setText(shown);
+        m_error->setAccessibleName(*message);
+    }
+    m_error->setVisible(message.has_value());
+    return !message.has_value();
+}
+
+QString TextFiledComponent::errorText() const {
+    return m_error->isVisible() ? m_error->accessibleName() : QString();
+}
+
+void TextFiledComponent::paintEvent(QPaintEvent*) {
+    // One outline for every state, with the label sitting in a gap of its top edge.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(m_frame->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath outline;
+    outline.addRoundedRect(frame, kRadius, kRadius);
+    painter.setPen(QPen(AppColors::blue, 1));
+    painter.drawPath(outline);
+    painter.fillRect(m_label->geometry().adjusted(-4, 0, 4, 0), palette().color(QPalette::Window));
+}
+
+void TextFiledComponent::resizeEvent(QResizeEvent* event) {
+    const QSize labelSize = m_label->sizeHint();
+    m_label->setGeometry(m_frame->x() + kLabelInset, m_frame->y() - labelSize.height() / 2,
+                         labelSize.width(), labelSize.height());
+    m_label->raise();
+    QWidget::resizeEvent(event);
+}

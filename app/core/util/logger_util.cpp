@@ -1,0 +1,28 @@
+#include "core/util/logger_util.h"
+
+#include <cstdio>
+
+void LoggerUtil::logs(const QString& message) {
+    const QByteArray line = message.toUtf8();
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void LoggerUtil::printException(const QString& error) {
+    logs(QStringLiteral("Exception caught: ") + error);
+}
+
+void LoggerUtil::printException(const std::exception& error) {
+    printException(QString::fromUtf8(error.what()));
+}
+
+void LoggerUtil::printException(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& caught) {
+        printException(caught);
+    } catch (...) {
+        printException(QStringLiteral("unknown exception"));
+    }
+}

@@ -1,0 +1,227 @@
+#include "core/util/navigator.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+
+#include <stdexcept>
+
+namespace {
+
+bool g_animationsEnabled = true;
+constexpr int kDurationMs = 300;
+
+} // namespace
+
+Navigator::Navigator(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+Navigator::~Navigator() {
+    qDeleteAll(std::exchange(m_routes, {}));
+}
+
+Navigator* Navigator::of(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* navigator = qobject_cast<Navigator*>(const_cast<QWidget*>(w)))
+            return navigator;
+    }
+    return nullptr;
+}
+
+bool Navigator::animationsEnabled() {
+    return g_animationsEnabled;
+}
+
+void Navigator::setAnimationsEnabled(bool enabled) {
+    g_animationsEnabled = enabled;
+}
+
+Route* Navigator::routeNamed(const QString& name, const std::any& arguments) const {
+    Route* route = m_generator ? m_generator({name, arguments}) : nullptr;
+    if (!route)
+        throw std::invalid_argument("Could not find a generator for route \"" +
+                                    name.toStdString() + "\"");
+    return route;
+}
+
+QFuture<QVariant> Navigator::push(Route* route) {
+    Route* below = topRoute();
+    m_routes.append(route);
+    connect(route, &Route::barrierTapped, this, [this, route] {
+        if (route->barrierDismissible())
+            removeRoute(route);
+    });
+    place(route);
+    animateIn(route, below);
+    updateVisibility();
+    Q_EMIT routesChanged();
+    return route->popped();
+}
+
+QFuture<QVariant> Navigator::pushNamed(const QString& name, const std::any& arguments) {
+    return push(routeNamed(name, arguments));
+}
+
+QFuture<QVariant> Navigator::pushReplacementNamed(const QString& name, const std::any& arguments,
+                                                  const QVariant& result) {
+    Route* route = routeNamed(name, arguments);
+    Route* replaced = topRoute();
+    const QFuture<QVariant> future = push(route);
+    if (replaced)
+        removeRoute(replaced, result);
+    return future;
+}
+
+QFuture<QVariant> Navigator::pushAndRemoveUntil(Route* route) {
+    const QList<Route*> old = m_routes;
+    const QFuture<QVariant> future = push(route);
+    for (Route* previous : old)
+        removeRoute(previous);
+    return future;
+}
+
+QFuture<QVariant> Navigator::pushNamedAndRemoveUntil(const QString& name,
+                                                     const std::any& arguments) {
+    return pushAndRemoveUntil(routeNamed(name, arguments));
+}
+
+bool Navigator::pop(const QVariant& result) {
+    if (!canPop())
+        return false;
+    Route* route = m_routes.takeLast();
+    discard(route, result, true);
+    updateVisibility();
+    Q_EMIT routesChanged();
+    return true;
+}
+
+void Navigator::removeRoute(Route* route, const QVariant& result) {
+    if (!m_routes.removeOne(route))
+        return;
+    discard(route, result, false);
+    updateVisibility();
+    Q_EMIT routesChanged();
+}
+
+Route* Navigator::routeOf(const QWidget* widget) const {
+    for (Route* route : m_routes) {
+        if (route->widget() && route->widget()->isAncestorOf(widget))
+            return route;
+    }
+    return nullptr;
+}
+
+void Navigator::place(Route* route) {
+    QWidget* widget = route->widget();
+    widget->setParent(this);
+    widget->setGeometry(rect());
+    widget->show();
+    widget->raise();
+    if (route->kind() == Route::Kind::dialog)
+        widget->setFocus();
+}
+
+void Navigator::animateIn(Route* route, Route* below) {
+    if (!g_animationsEnabled || !below)
+        return;
+    QWidget* widget = route->widget();
+    if (route->transition() == Route::Transition::slide) {
+        auto* group = new QParallelAnimationGroup(widget);
+        auto* in = new QPropertyAnimation(widget, "pos");
+        in->setStartValue(QPoint(width(), 0));
+        in->setEndValue(QPoint(0, 0));
+        in->setDuration(kDurationMs);
+        in->setEasingCurve(QEasingCurve::OutCubic);
+        group->addAnimation(in);
+        if (below->kind() == Route::Kind::page) {
+            auto* out = new QPropertyAnimation(below->widget(), "pos");
+            out->setStartValue(QPoint(0, 0));
+            out->setEndValue(QPoint(-width() / 3, 0));
+            out->setDuration(kDurationMs);
+            out->setEasingCurve(QEasingCurve::OutCubic);
+            group->addAnimation(out);
+            QPointer<QWidget> belowWidget = below->widget();
+            connect(group, &QAbstractAnimation::finished, this, [this, belowWidget] {
+                if (belowWidget)
+                    belowWidget->move(0, 0);
+                updateVisibility();
+            });
+        }
+        group->start(QAbstractAnimation::DeleteWhenStopped);
+        return;
+    }
+    auto* effect = new QGraphicsOpacityEffect(widget);
+    widget->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", widget);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->setDuration(route->kind() == Route::Kind::dialog ? kDurationMs / 2 : kDurationMs);
+    connect(fade, &QAbstractAnimation::finished, this, [this, widget] {
+        widget->setGraphicsEffect(nullptr);
+        updateVisibility();
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void Navigator::discard(Route* route, const QVariant& result, bool animate) {
+    route->complete(result);
+    QWidget* widget = route->widget();
+    if (!animate || !g_animationsEnabled || !widget) {
+        route->deleteLater();
+        if (widget)
+            widget->hide();
+        return;
+    }
+    // The leaving route goes out the way it came in, then is deleted.
+    widget->raise();
+    QAbstractAnimation* animation;
+    if (route->transition() == Route::Transition::slide) {
+        auto* slide = new QPropertyAnimation(widget, "pos", widget);
+        slide->setEndValue(QPoint(width(), 0));
+        slide->setDuration(kDurationMs);
+        animation = slide;
+    } else {
+        auto* effect = new QGraphicsOpacityEffect(widget);
+        widget->setGraphicsEffect(effect);
+        auto* fade = new QPropertyAnimation(effect, "opacity", widget);
+        fade->setEndValue(0.0);
+        fade->setDuration(kDurationMs / 2);
+        animation = fade;
+    }
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(animation, &QAbstractAnimation::finished, route, &QObject::deleteLater);
+    animation->start();
+}
+
+void Navigator::updateVisibility() {
+    // Only routes from the topmost page upwards can be seen; the rest are hidden but kept.
+    bool covered = false;
+    for (auto it = m_routes.rbegin(); it != m_routes.rend(); ++it) {
+        QWidget* widget = (*it)->widget();
+        widget->setVisible(!covered);
+        // A page still sliding or fading in does not hide what is below it yet.
+        if ((*it)->kind() == Route::Kind::page && widget->pos() == QPoint(0, 0) &&
+            !widget->graphicsEffect())
+            covered = true;
+    }
+    if (Route* top = topRoute())
+        top->widget()->raise();
+}
+
+void Navigator::resizeEvent(QResizeEvent* event) {
+    for (Route* route : std::as_const(m_routes))
+        route->widget()->setGeometry(rect());
+    QWidget::resizeEvent(event);
+}
+
+void Navigator::keyPressEvent(QKeyEvent* event) {
+    Route* top = topRoute();
+    if (event->key() == Qt::Key_Escape && top && top->kind() == Route::Kind::dialog &&
+        top->barrierDismissible()) {
+        removeRoute(top);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,104 @@
+#include "main.h"
+
+#include "app_config.h"
+#include "core/data/repositories/network_repository.h"
+#include "core/services/cloud_core.h"
+#include "core/services/dio_api_services.h"
+#include "core/services/dio_client_network.h"
+#include "core/services/dio_client_network_bucket.h"
+#include "core/services/preferences_store.h"
+#include "core/services/service_locator.h"
+#include "core/services/shared_preferences_service.h"
+#include "core/util/async_task.h"
+#include "core/util/engine_binding.h"
+#include "core/util/error_hooks.h"
+#include "package_info.h"
+#include "platform/my_app_desktop.h"
+#include "translations/localization_scope.h"
+
+#include "engine/app_entry.h"
+
+#include <QCoroTimer>
+#include <QDir>
+#include <QFile>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+// The folder holds the session and the key material: only its owner may enter it.
+void prepareStorage(const QString& dir) {
+    QDir().mkpath(dir);
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                   QFileDevice::ExeOwner);
+}
+
+void recordFatal(const QString& description) {
+    startTask(CloudCore::recordFatalError(description));
+}
+
+void showUserInterface(QWidget* root, LocalizationScope* scope) {
+    scope->setParent(root);
+    auto* layout = root->layout() ? root->layout() : new QVBoxLayout(root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new MyAppDesktop);
+}
+
+} // namespace
+
+void setupDependencies(const Configuration& configuration) {
+    ServiceLocator& services = serviceLocatorInstance();
+    services.registerSingleton(std::make_unique<DioClientNetwork>());
+    services.registerSingleton(std::make_unique<DioClientNetworkBucket>());
+    services.registerSingleton(std::make_unique<DioApiServices>());
+    services.registerSingleton(
+        std::make_unique<SharedPreferencesService>(configuration.preferencesFile()));
+    services.registerSingleton(std::make_unique<NetworkRepository>());
+}
+
+QCoro::Task<> main(StartupContext context) {
+    // 1. The binding to the engine; the host registers its plugins before the first
+    //    turn of the event loop, so the steps below wait for it.
+    EngineBinding::ensureInitialized(context.messenger, context.assetsPath);
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+
+    // 2. The cloud core with the project settings.
+    const Configuration& configuration = context.configuration;
+    prepareStorage(configuration.storageDir);
+    co_await CloudCore::initializeApp(configuration.cloud, configuration.crashReportsDir());
+
+    // 3. and 4. Errors nobody handled are recorded as fatal, and the program goes on.
+    ErrorHooks::setFrameworkErrorHandler(recordFatal);
+    ErrorHooks::setUncaughtErrorHandler(recordFatal);
+    if (context.engine)
+        TavrelEngineSetUncaughtErrorHandler(
+            context.engine,
+            [](const char* description, void*) {
+                ErrorHooks::reportUncaughtError(QString::fromUtf8(description));
+            },
+            nullptr);
+
+    // 5. The locale saved by an earlier run, else the system's.
+    auto* scope = new LocalizationScope(
+        std::make_unique<PreferencesStore>(configuration.preferencesFile()));
+    co_await scope->initialize(context.systemLocale);
+
+    // 6. Read once; the alternate sign-in page reads it again when it needs it.
+    PackageInfo::fromPlatform();
+
+    // 7. A desktop window has no orientation to request; the rest runs on the next turn
+    //    of the event loop, after main has returned.
+    QPointer<QWidget> root = context.rootWidget;
+    startTask([](QPointer<QWidget> root, LocalizationScope* scope,
+                 Configuration configuration) -> QCoro::Task<> {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        setupDependencies(configuration);
+        AppConfig::create({.baseUrl = configuration.classificationBaseUrl,
+                           .flavor = FlavorEnum::production});
+        if (root)
+            showUserInterface(root, scope);
+    }(root, scope, configuration));
+}
+
+} // namespace app

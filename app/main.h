@@ -1,0 +1,30 @@
+#pragma once
+
+#include "configuration.h"
+
+#include "engine/embedder.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+namespace app {
+
+// What the engine gives the application at start.
+struct StartupContext {
+    QPointer<QWidget> rootWidget;
+    TavrelEngineRef engine = nullptr;
+    TavrelMessengerRef messenger = nullptr;
+    QString assetsPath;
+    Configuration configuration;
+    QString systemLocale;
+};
+
+// Brings the application up in its fixed order; the user interface appears in the root
+// widget once every awaited step has succeeded.
+QCoro::Task<> main(StartupContext context);
+
+// Registers the five long-lived services.
+void setupDependencies(const Configuration& configuration);
+
+} // namespace app

@@ -1,0 +1,67 @@
+#include "platform/desktop_screen.h"
+
+#include "core/constants/app_colors.h"
+#include "core/services/dio_api_services.h"
+#include "core/services/dio_client_network.h"
+#include "core/services/dio_client_network_bucket.h"
+#include "core/services/service_locator.h"
+#include "core/services/shared_preferences_service.h"
+#include "core/ui/route/route_generator.h"
+#include "core/util/component/notice_area.h"
+#include "core/util/navigation_util.h"
+#include "platform/provider_scope.h"
+#include "provider/common_provider.h"
+#include "provider/get_camera_provider.h"
+#include "provider/home_provider.h"
+#include "provider/login_provider.h"
+#include "provider/splash_provider.h"
+#include "provider/support_provider.h"
+#include "provider/user_details_provider.h"
+
+namespace {
+
+void addStateHolders(ProviderScope& scope) {
+    ServiceLocator& services = serviceLocatorInstance();
+    scope.add<SplashProvider>([] { return new SplashProvider; });
+    scope.add<LoginProvider>([&services] {
+        return new LoginProvider(services.get<DioClientNetwork>(),
+                                 services.get<DioClientNetworkBucket>(),
+                                 services.get<SharedPreferencesService>(),
+                                 services.get<DioApiServices>());
+    });
+    scope.add<GetCameraProvider>([] { return new GetCameraProvider; });
+    scope.add<CommonProvider>([&services] {
+        return new CommonProvider(services.get<DioClientNetwork>(),
+                                  services.get<DioClientNetworkBucket>(),
+                                  services.get<SharedPreferencesService>());
+    });
+    scope.add<HomeProvider>([] { return new HomeProvider; });
+    scope.add<SupportProvider>([] { return new SupportProvider; });
+    scope.add<UserDetailsProvider>([] { return new UserDetailsProvider; });
+}
+
+} // namespace
+
+DesktopScreen::DesktopScreen(QWidget* parent)
+    : QWidget(parent), m_providers(new ProviderScope(this)), m_navigator(new Navigator(this)),
+      m_noticeArea(new NoticeArea(this)) {
+    setObjectName(QStringLiteral("DesktopScreen"));
+    QPalette theme = palette();
+    theme.setColor(QPalette::Window, AppColors::white);
+    theme.setColor(QPalette::Base, AppColors::white);
+    theme.setColor(QPalette::Highlight, AppColors::blue);
+    theme.setColor(QPalette::Button, AppColors::white);
+    theme.setColor(QPalette::ButtonText, AppColors::blue);
+    setPalette(theme);
+    setAutoFillBackground(true);
+
+    addStateHolders(*m_providers);
+    m_navigator->setRouteGenerator(onGenerateRoutes);
+    navigationService().navigatorKey.attach(m_navigator);
+    m_navigator->pushNamed(QStringLiteral("splash"));
+}
+
+void DesktopScreen::resizeEvent(QResizeEvent* event) {
+    m_navigator->setGeometry(rect());
+    QWidget::resizeEvent(event);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <iterator>
+
+// One locale's texts, generated at build time from app/translations/<locale>.json.
+struct TranslationEntry {
+    const char* key;
+    const char* text;
+};
+
+struct TranslationTable {
+    const char* locale;
+    const TranslationEntry* entries; // in the order of the source file
+    const unsigned short* byKey;     // positions of |entries| sorted by key
+    std::size_t count;
+};
+
+extern const TranslationTable kTranslationTables[];
+extern const std::size_t kTranslationTableCount;

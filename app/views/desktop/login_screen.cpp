@@ -1,0 +1,4 @@
+#include "views/desktop/login_screen.h"
+
+LoginScreen::LoginScreen(QWidget* parent)
+    : PlaceholderScreen(QStringLiteral("LoginScreen"), parent) {}

@@ -1,0 +1,122 @@
+#include "engine/app_entry.h"
+#include "engine/embedder.h"
+
+#include "engine.h"
+#include "engine_application.h"
+#include "view_controller.h"
+
+#include <QApplication>
+
+namespace {
+
+void ensureApplication() {
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "tavrel_app";
+    static char* argv[] = {name, nullptr};
+    new EngineApplication(argc, argv);
+}
+
+} // namespace
+
+TavrelEngineRef TavrelEngineCreate(const TavrelEngineProperties* properties) {
+    if (properties == nullptr || properties->struct_size < sizeof(TavrelEngineProperties))
+        return nullptr;
+    ensureApplication();
+    Engine::Project project;
+    project.assetsPath = Engine::resolvePath(properties->assets_path);
+    // Qt brings its own ICU, so the data file is kept for the project but not required.
+    project.icuDataPath = Engine::resolvePath(properties->icu_data_path);
+    project.appLibraryPath = Engine::resolvePath(properties->app_library_path);
+    for (int i = 0; i < properties->entrypoint_argc; ++i) {
+        const char* argument = properties->entrypoint_argv[i];
+        project.arguments.emplace_back(argument ? argument : "");
+    }
+    return (new Engine(std::move(project)))->handle();
+}
+
+bool TavrelEngineDestroy(TavrelEngineRef engine) {
+    delete Engine::from(engine);
+    return engine != nullptr;
+}
+
+TavrelMessengerRef TavrelEngineGetMessenger(TavrelEngineRef engine) {
+    return Engine::from(engine)->messenger().handle();
+}
+
+void TavrelEngineReloadSystemFonts(TavrelEngineRef) {
+    // Qt follows font changes of the system by itself; the widgets only need a new layout.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        widget->updateGeometry();
+}
+
+void TavrelEngineSetNextFrameCallback(TavrelEngineRef engine, TavrelVoidCallback callback,
+                                      void* userData) {
+    Engine::from(engine)->addNextFrameCallback(callback, userData);
+}
+
+TavrelPluginRegistrarRef TavrelEngineGetPluginRegistrar(TavrelEngineRef engine,
+                                                        const char* pluginName) {
+    return Engine::from(engine)->registrar(pluginName ? pluginName : "");
+}
+
+void TavrelEngineSetUncaughtErrorHandler(TavrelEngineRef, TavrelUncaughtErrorHandler handler,
+                                         void* userData) {
+    EngineApplication::setUncaughtErrorHandler(handler, userData);
+}
+
+TavrelViewControllerRef TavrelViewControllerCreate(int width, int height, TavrelEngineRef engine) {
+    auto controller =
+        ViewController::create(width, height, std::unique_ptr<Engine>(Engine::from(engine)));
+    return controller ? controller.release()->handle() : nullptr;
+}
+
+void TavrelViewControllerDestroy(TavrelViewControllerRef controller) {
+    delete ViewController::from(controller);
+}
+
+TavrelEngineRef TavrelViewControllerGetEngine(TavrelViewControllerRef controller) {
+    return ViewController::from(controller)->engine().handle();
+}
+
+TavrelViewRef TavrelViewControllerGetView(TavrelViewControllerRef controller) {
+    return reinterpret_cast<TavrelViewRef>(ViewController::from(controller)->view());
+}
+
+void TavrelViewControllerForceRedraw(TavrelViewControllerRef controller) {
+    ViewController::from(controller)->forceRedraw();
+}
+
+void* TavrelViewGetNativeWindow(TavrelViewRef view) {
+    auto* widget = reinterpret_cast<QWidget*>(view);
+    return reinterpret_cast<void*>(widget->winId());
+}
+
+void TavrelViewSetTitle(TavrelViewRef view, const char* title) {
+    reinterpret_cast<QWidget*>(view)->setWindowTitle(QString::fromUtf8(title));
+}
+
+void TavrelViewShow(TavrelViewRef view) {
+    reinterpret_cast<QWidget*>(view)->showNormal();
+}
+
+int TavrelEngineRunLoop(void) {
+    return QApplication::exec();
+}
+
+bool TavrelMessengerSend(TavrelMessengerRef messenger, const char* channel,
+                         const uint8_t* message, size_t size, TavrelBinaryReply reply,
+                         void* userData) {
+    return Messenger::from(messenger)->send(channel, message, size, reply, userData);
+}
+
+void TavrelMessengerSendResponse(TavrelMessengerRef messenger, TavrelMessageResponseRef response,
+                                 const uint8_t* data, size_t size) {
+    Messenger::from(messenger)->respond(response, data, size);
+}
+
+void TavrelMessengerSetHandler(TavrelMessengerRef messenger, const char* channel,
+                               TavrelMessageHandler handler, void* userData) {
+    Messenger::from(messenger)->setHandler(channel, handler, userData);
+}

@@ -1,0 +1,84 @@
+#include "view_controller.h"
+
+#include "engine/app_entry.h"
+
+#include <QEvent>
+#include <QTimer>
+
+#include <cstdio>
+
+ViewController::ViewController(std::unique_ptr<Engine> engine, QWidget* view)
+    : m_engine(std::move(engine)), m_view(view) {
+    m_view->installEventFilter(this);
+}
+
+ViewController::~ViewController() {
+    delete m_view.data();
+}
+
+std::unique_ptr<ViewController> ViewController::create(int width, int height,
+                                                       std::unique_ptr<Engine> engine) {
+    if (!engine || width <= 0 || height <= 0)
+        return nullptr;
+    auto* view = new QWidget;
+    view->setObjectName(QStringLiteral("tavrel_view"));
+    view->resize(width, height);
+    std::unique_ptr<ViewController> controller(new ViewController(std::move(engine), view));
+    if (!controller->startApplication())
+        return nullptr;
+    return controller;
+}
+
+bool ViewController::startApplication() {
+    const Engine::Project& project = m_engine->project();
+    if (project.appLibraryPath.isEmpty())
+        return true;
+    // The application stays loaded for the rest of the process: its objects may outlive
+    // the view, and unloading code that Qt still references is never safe.
+    QLibrary library(project.appLibraryPath);
+    library.setLoadHints(QLibrary::PreventUnloadHint);
+    const auto entry = reinterpret_cast<TavrelAppEntry>(library.resolve(TAVREL_APP_ENTRY_SYMBOL));
+    if (!entry) {
+        std::fprintf(stderr, "engine: cannot load the application: %s\n",
+                     qPrintable(library.errorString()));
+        return false;
+    }
+    std::vector<const char*> argv;
+    for (const auto& argument : project.arguments)
+        argv.push_back(argument.c_str());
+    const QByteArray assets = project.assetsPath.toUtf8();
+    const TavrelAppContext context{sizeof(TavrelAppContext),
+                                   m_engine->handle(),
+                                   m_engine->messenger().handle(),
+                                   m_view.data(),
+                                   assets.constData(),
+                                   static_cast<int>(argv.size()),
+                                   argv.data()};
+    return entry(&context) == 0;
+}
+
+void ViewController::forceRedraw() {
+    if (!m_view)
+        return;
+    // A hidden view is drawn off screen, so a host can wait for the first frame before
+    // showing its window.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_view)
+            return;
+        if (m_view->isVisible())
+            m_view->update();
+        else
+            m_view->grab();
+    });
+}
+
+bool ViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_view && event->type() == QEvent::Paint && !m_frameNotificationPending) {
+        m_frameNotificationPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_frameNotificationPending = false;
+            m_engine->frameRendered();
+        });
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine.h"
+
+#include <QLibrary>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+// Owns an engine and the view the application draws into, and tells the engine when the
+// view has drawn a frame.
+class ViewController : public QObject {
+    Q_OBJECT
+public:
+    // Starts the application in a view of the given size; null when it cannot be started.
+    static std::unique_ptr<ViewController> create(int width, int height,
+                                                  std::unique_ptr<Engine> engine);
+    ~ViewController() override;
+
+    Engine& engine() { return *m_engine; }
+    QWidget* view() { return m_view; }
+    void forceRedraw();
+
+    TavrelViewControllerRef handle() { return reinterpret_cast<TavrelViewControllerRef>(this); }
+    static ViewController* from(TavrelViewControllerRef ref) {
+        return reinterpret_cast<ViewController*>(ref);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ViewController(std::unique_ptr<Engine> engine, QWidget* view);
+    bool startApplication();
+
+    std::unique_ptr<Engine> m_engine;
+    QPointer<QWidget> m_view;
+    bool m_frameNotificationPending = false;
+};

@@ -1,0 +1,58 @@
+// The Linux host: starts the engine with the project in "data" beside the executable and
+// shows its view as the program's window once the first frame is drawn.
+#include "engine/embedder.h"
+
+#include "cloud_core/cloud_core_plugin.h"
+#include "connectivity/connectivity_plugin.h"
+#include "file_selector/file_selector_plugin.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+void registerPlugins(TavrelEngineRef engine) {
+    ConnectivityPluginRegisterWithRegistrar(
+        TavrelEngineGetPluginRegistrar(engine, TAVREL_CONNECTIVITY_PLUGIN_NAME));
+    FileSelectorPluginRegisterWithRegistrar(
+        TavrelEngineGetPluginRegistrar(engine, TAVREL_FILE_SELECTOR_PLUGIN_NAME));
+    CloudCorePluginRegisterWithRegistrar(
+        TavrelEngineGetPluginRegistrar(engine, TAVREL_CLOUD_CORE_PLUGIN_NAME));
+}
+
+void showView(void* view) {
+    TavrelViewShow(static_cast<TavrelViewRef>(view));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<const char*> arguments(argv + 1, argv + argc);
+    const TavrelEngineProperties properties{sizeof(TavrelEngineProperties),
+                                            "data/resources",
+                                            "data/icudtl.dat",
+                                            "data/app.so",
+                                            static_cast<int>(arguments.size()),
+                                            arguments.data()};
+    TavrelEngineRef engine = TavrelEngineCreate(&properties);
+    if (!engine) {
+        std::fputs("tavrel_app: the engine could not be created\n", stderr);
+        return 1;
+    }
+    TavrelViewControllerRef controller = TavrelViewControllerCreate(1280, 720, engine);
+    if (!controller) {
+        std::fputs("tavrel_app: the application view could not be created\n", stderr);
+        return 1;
+    }
+    engine = TavrelViewControllerGetEngine(controller);
+    registerPlugins(engine);
+
+    TavrelViewRef view = TavrelViewControllerGetView(controller);
+    TavrelViewSetTitle(view, "tavrel_app");
+    TavrelEngineSetNextFrameCallback(engine, showView, view);
+    TavrelViewControllerForceRedraw(controller);
+
+    const int exitCode = TavrelEngineRunLoop();
+    TavrelViewControllerDestroy(controller);
+    return exitCode;
+}

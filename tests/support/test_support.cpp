@@ -1,0 +1,28 @@
+#include "test_support.h"
+
+#include "core/constants/font_styles_constants.h"
+#include "core/util/engine_binding.h"
+#include "core/util/navigator.h"
+
+#include <QStyleFactory>
+
+TestEnvironment::TestEnvironment() {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QString assets = qEnvironmentVariable("TAVREL_TEST_ASSETS");
+    FontStylesConstants::loadBundledFonts(assets);
+    QApplication::setFont(QFont(QStringLiteral("Roboto"), 10));
+    Navigator::setAnimationsEnabled(false);
+    const TavrelEngineProperties properties{sizeof(TavrelEngineProperties), nullptr, nullptr,
+                                            nullptr, 0, nullptr};
+    m_engine = TavrelEngineCreate(&properties);
+    EngineBinding::ensureInitialized(messenger(), assets);
+}
+
+TestEnvironment::~TestEnvironment() {
+    EngineBinding::ensureInitialized(nullptr, {});
+    TavrelEngineDestroy(m_engine);
+}
+
+TavrelMessengerRef TestEnvironment::messenger() const {
+    return TavrelEngineGetMessenger(m_engine);
+}
