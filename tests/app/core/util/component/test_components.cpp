@@ -1,0 +1,189 @@
+#include "core/constants/app_colors.h"
+#include "core/constants/component_size.h"
+#include "core/constants/font_styles_constants.h"
+#include "core/constants/input_validation.h"
+#include "core/util/component/button_component.h"
+#include "core/util/component/button_component_desktop.h"
+#include "core/util/component/elevated_button_component.h"
+#include "core/util/component/text_component.h"
+#include "core/util/component/text_filed_component.h"
+#include "test_support.h"
+#include "translations/localization_scope.h"
+
+#include <QCoroTask>
+#include <QLineEdit>
+#include <QToolButton>
+
+class TestComponents : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        m_scope = std::make_unique<LocalizationScope>(nullptr);
+        QCoro::waitFor(m_scope->initialize(QStringLiteral("de_DE")));
+    }
+
+    void textFollowsTheLocale() {
+        TextComponent home("home_Home");
+        TextComponent code("DE");
+        TextComponent none;
+        QCOMPARE(home.displayedText(), QString("Startbildschirm"));
+        QCOMPARE(home.accessibleName(), QString("Startbildschirm"));
+        QCOMPARE(code.displayedText(), QString("DE"));
+        QCOMPARE(none.displayedText(), QString());
+        QCoro::waitFor(m_scope->setLocale(AppLocale::parse("en_US")));
+        QCOMPARE(home.displayedText(), QString("Home"));
+    }
+
+    void longTextEndsWithAnEllipsis() {
+        TextComponent text("app_update_title", Qt::AlignLeft, std::nullopt, 2);
+        const QStringList lines = text.linesForWidth(200);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.last().endsWith(QChar(0x2026)));
+        QVERIFY(!lines.first().endsWith(QChar(0x2026)));
+        const QStringList wide = text.linesForWidth(5000);
+        QCOMPARE(wide.size(), 1);
+        QVERIFY(!wide.first().endsWith(QChar(0x2026)));
+        QCOMPARE(text.heightForWidth(200), 2 * text.heightForWidth(5000));
+    }
+
+    void buttonLooks() {
+        int taps = 0;
+        ButtonComponent disabled("confirm_Confirm", {}, AppColors::blue);
+        ButtonComponent enabled("confirm_Confirm", [&] { ++taps; }, AppColors::blue);
+        disabled.resize(200, 40);
+        enabled.resize(200, 40);
+        QVERIFY(!disabled.isEnabled());
+        QCOMPARE(disabled.fillColor(), QColor(0xFFCBCBCBu));
+        QCOMPARE(enabled.fillColor(), AppColors::blue);
+        QTest::mouseClick(&disabled, Qt::LeftButton);
+        QTest::mouseClick(&enabled, Qt::LeftButton);
+        QCOMPARE(taps, 1);
+        QCOMPARE(enabled.accessibleName(), QString("Bestätigen"));
+        QVERIFY(enabled.height() >= 40);
+        // Drawn colours: the fill, and the label colour of each state.
+        const QImage off = disabled.grab().toImage();
+        QCOMPARE(off.pixelColor(100, 3), QColor(0xFFCBCBCBu));
+        QVERIFY(colours(off).contains(QColor(0xFFB7C4CBu).rgb()));
+        QVERIFY(colours(enabled.grab().toImage()).contains(QColor(Qt::white).rgb()));
+    }
+
+    void desktopButtonTakesTheWindowWidth() {
+        QWidget window;
+        window.resize(1280, 720);
+        int taps = 0;
+        auto* full = new ButtonComponentDesktop("fillButton", "next", [&] { ++taps; }, {}, &window);
+        auto* narrow = new ButtonComponentDesktop("fillButton", "next", {}, 300.0, &window);
+        window.show();
+        QCOMPARE(full->width(), 1280);
+        QCOMPARE(full->height(), 60);
+        QCOMPARE(narrow->width(), 300);
+        QCOMPARE(full->fillColor(), AppColors::blue);
+        QCOMPARE(narrow->fillColor(), AppColors::grey);
+        QTest::mouseClick(narrow, Qt::LeftButton);
+        QTest::mouseClick(full, Qt::LeftButton);
+        QCOMPARE(taps, 1);
+        window.resize(1000, 720);
+        QTRY_COMPARE(full->width(), 1000);
+    }
+
+    void elevatedButtonIgnoresPressesWithoutAction() {
+        int presses = 0;
+        ElevatedButtonComponent off({}, new TextComponent("sign_up"));
+        ElevatedButtonComponent on([&] { ++presses; }, new TextComponent("sign_up"));
+        off.resize(200, 40);
+        on.resize(200, 40);
+        QTest::mouseClick(&off, Qt::LeftButton);
+        QTest::mouseClick(&on, Qt::LeftButton);
+        QCOMPARE(presses, 1);
+        QCOMPARE(on.accessibleName(), QString("Anmeldung"));
+    }
+
+    void fieldLabelIsNeverLookedUp() {
+        TextEditingController controller;
+        TextFiledComponent username(&controller, "username", TextFiledComponent::KeyboardType::text, {});
+        TextFiledComponent description(&controller, "Beschreibung", TextFiledComponent::KeyboardType::multiline, {});
+        TextFiledComponent empty(&controller, "", TextFiledComponent::KeyboardType::text, {});
+        QCOMPARE(username.labelText(), QString("username*"));
+        QCOMPARE(description.labelText(), QString("Beschreibung*"));
+        QCOMPARE(empty.labelText(), QString("*"));
+        QCOMPARE(username.editor()->accessibleName(), QString("username*"));
+    }
+
+    void eyeIcon() {
+        TextEditingController controller;
+        QList<bool> calls;
+        TextFiledComponent hidden(&controller, "password", TextFiledComponent::KeyboardType::text, {},
+                                  {.maxLine = 1,
+                                   .minimumLines = 1,
+                                   .onTrailingIconPressed = [&](bool value) { calls << value; },
+                                   .showPassword = true});
+        hidden.show();
+        QCOMPARE(qobject_cast<QLineEdit*>(hidden.editor())->echoMode(), QLineEdit::Password);
+        QTest::mouseClick(hidden.trailingIcon(), Qt::LeftButton);
+        QCOMPARE(calls, QList<bool>({false}));
+        // The field never flips the value itself.
+        QCOMPARE(hidden.showPassword(), std::optional<bool>(true));
+        hidden.setShowPassword(false);
+        QCOMPARE(qobject_cast<QLineEdit*>(hidden.editor())->echoMode(), QLineEdit::Normal);
+        QTest::mouseClick(hidden.trailingIcon(), Qt::LeftButton);
+        QCOMPARE(calls, QList<bool>({false, true}));
+
+        TextFiledComponent plain(&controller, "username", TextFiledComponent::KeyboardType::text, {});
+        plain.show();
+        QVERIFY(!plain.trailingIcon()->isVisible());
+        QCOMPARE(qobject_cast<QLineEdit*>(plain.editor())->echoMode(), QLineEdit::Normal);
+
+        TextFiledOptions withoutCallback;
+        withoutCallback.showPassword = true;
+        TextFiledComponent noCallback(&controller, "password", TextFiledComponent::KeyboardType::text,
+                                      {}, withoutCallback);
+        noCallback.show();
+        QTest::mouseClick(noCallback.trailingIcon(), Qt::LeftButton);
+        QCOMPARE(noCallback.showPassword(), std::optional<bool>(true));
+    }
+
+    void validatorRunsOnlyWhenAsked() {
+        TextEditingController controller;
+        TextFiledComponent field(&controller, "Titel", TextFiledComponent::KeyboardType::text,
+                                 [](const QString& value) {
+                                     return InputValidation::validateEmptyFiled(value, "Titel");
+                                 });
+        field.show();
+        QCOMPARE(field.errorText(), QString());
+        QVERIFY(!field.validate());
+        QCOMPARE(field.errorText(), QString("Bitte geben Sie Ihre ein Titel"));
+        QTest::keyClicks(field.editor(), "x");
+        QCOMPARE(controller.text(), QString("x"));
+        QCOMPARE(field.errorText(), QString("Bitte geben Sie Ihre ein Titel"));
+        QVERIFY(field.validate());
+        QCOMPARE(field.errorText(), QString());
+    }
+
+    void sizesStylesAndValidation() {
+        QCOMPARE(InputValidation::validateEmptyFiled("", "Titel"),
+                 std::optional<QString>("Bitte geben Sie Ihre ein Titel"));
+        QCOMPARE(InputValidation::validateEmptyFiled(" ", "Titel"), std::nullopt);
+        QCOMPARE(ComponentSize::fieldSize(QSize(1280, 720)), 640.0);
+        const TextStyle custom = FontStylesConstants::muliCustom(Qt::black);
+        QCOMPARE(custom.pixelSize, 16);
+        QCOMPARE(custom.weight, QFont::Bold);
+        QCOMPARE(custom.family, QString("Roboto"));
+        QCOMPARE(FontStylesConstants::muliHeadingOne().pixelSize, 25);
+        QCOMPARE(FontStylesConstants::muliHeadingOne().color, AppColors::blue);
+        QVERIFY(QFontInfo(custom.font()).family() == QString("Roboto"));
+    }
+
+private:
+    static QSet<QRgb> colours(const QImage& image) {
+        QSet<QRgb> seen;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                seen.insert(image.pixelColor(x, y).rgb());
+        return seen;
+    }
+
+    std::unique_ptr<LocalizationScope> m_scope;
+};
+
+TAVREL_TEST_MAIN(TestComponents)
+#include "test_components.moc"

@@ -1,0 +1,144 @@
+#include "core/util/component/alert_util.h"
+#include "core/util/component/dialog_text_button.h"
+#include "core/util/component/loading_dialog.h"
+#include "core/util/component/notice_area.h"
+#include "core/util/component/snackbar_component.h"
+#include "core/util/component/text_component.h"
+#include "core/util/navigator.h"
+#include "test_support.h"
+#include "translations/localization_scope.h"
+
+#include <QCoroTask>
+#include <QLabel>
+
+namespace {
+
+// A screen frame: the navigator with a page, and the notice area above it.
+struct Frame {
+    QWidget window;
+    Navigator* navigator = new Navigator(&window);
+    NoticeArea* notices = new NoticeArea(&window);
+    QWidget* page = new QLabel("page");
+
+    Frame() {
+        window.resize(1280, 720);
+        navigator->resize(1280, 720);
+        navigator->push(Route::page(page));
+        window.show();
+    }
+
+    QStringList dialogTexts() const {
+        QStringList texts;
+        for (auto* text : navigator->topRoute()->content()->findChildren<TextComponent*>())
+            texts << text->displayedText();
+        return texts;
+    }
+
+    DialogTextButton* button(const QString& name) const {
+        for (auto* button : navigator->topRoute()->content()->findChildren<DialogTextButton*>())
+            if (button->accessibleName() == name)
+                return button;
+        return nullptr;
+    }
+
+    void tapBarrier() const {
+        QTest::mouseClick(navigator->topRoute()->widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    }
+};
+
+} // namespace
+
+class TestDialogsAndNotices : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        m_scope = std::make_unique<LocalizationScope>(nullptr);
+        QCoro::waitFor(m_scope->initialize(QStringLiteral("en_US")));
+    }
+
+    void optionsDialogOrderAndClosing() {
+        Frame frame;
+        QStringList calls;
+        LoadingDialog::showOptionsDialog(
+            frame.page, [&](QWidget*) { calls << "one:" + QString::number(frame.navigator->routes().size()); },
+            [&](QWidget*) { calls << "two"; });
+        QCOMPARE(frame.dialogTexts(), QStringList({"Alert", "Are you sure?", "No", "Yes"}));
+        QTest::mouseClick(frame.button("No"), Qt::LeftButton);
+        // Closed before the action ran.
+        QCOMPARE(calls, QStringList({"one:1"}));
+
+        LoadingDialog::showOptionsDialog(frame.page, [&](QWidget*) { calls << "one"; },
+                                         [&](QWidget*) { calls << "two"; });
+        frame.tapBarrier();
+        QCOMPARE(frame.navigator->routes().size(), 1);
+        QCOMPARE(calls, QStringList({"one:1"}));
+
+        LoadingDialog::showOptionsDialog(frame.page, {}, [&](QWidget*) { calls << "two"; },
+                                         {.buttonOneText = "okay", .buttonTwoText = "Submit",
+                                          .description = "app_update_title"});
+        QCOMPARE(frame.dialogTexts().mid(2), QStringList({"OK", "Submit"}));
+        QTest::mouseClick(frame.button("Submit"), Qt::LeftButton);
+        QCOMPARE(calls.last(), QString("two"));
+    }
+
+    void infoDialogStaysUntilItsButton() {
+        Frame frame;
+        int okays = 0;
+        LoadingDialog::showInfoDialog(frame.page, "app_update_title", [&] { ++okays; });
+        QCOMPARE(frame.dialogTexts().first(), QString("Alert"));
+        frame.tapBarrier();
+        QCOMPARE(frame.navigator->routes().size(), 2);
+        QTest::mouseClick(frame.button("OK"), Qt::LeftButton);
+        QCOMPARE(okays, 1);
+        QCOMPARE(frame.navigator->routes().size(), 1);
+    }
+
+    void loadingDialogCompletesWhenTapped() {
+        Frame frame;
+        QFuture<QVariant> closed = LoadingDialog::showLoadingDialog(frame.page);
+        QVERIFY(!closed.isFinished());
+        QTest::mouseClick(frame.navigator->topRoute()->content(), Qt::LeftButton, {},
+                          QPoint(640, 360));
+        QVERIFY(closed.isFinished());
+        // Hiding it afterwards leaves the page alone.
+        LoadingDialog::hideLoadingDialog(frame.page);
+        QCOMPARE(frame.navigator->routes().size(), 1);
+
+        closed = LoadingDialog::showLoadingDialog(frame.page);
+        LoadingDialog::hideLoadingDialog(frame.page);
+        QVERIFY(closed.isFinished());
+        QCOMPARE(frame.navigator->routes().size(), 1);
+    }
+
+    void noticesQueueWithTheirDurations() {
+        Frame frame;
+        SnackbarComponent::showSnackbar(frame.page, "pleaseScan");
+        SnackbarComponent::showSnackbar(frame.page, "a message from a service", true);
+        AlertUtil::showSnackBar(frame.page, "no_internet");
+        QVERIFY(frame.notices->current());
+        QCOMPARE(frame.notices->current()->durationMs, 4000);
+        QCOMPARE(frame.notices->current()->kind, NoticeArea::Kind::floating);
+        QCOMPARE(frame.notices->queued(), 2);
+        QCOMPARE(frame.notices->accessibleName(), frame.notices->findChild<TextComponent*>()->displayedText());
+
+        QTRY_COMPARE_WITH_TIMEOUT(frame.notices->queued(), 1, 6000);
+        QCOMPARE(frame.notices->current()->durationMs, 7000);
+        QCOMPARE(frame.notices->accessibleName(), QString("a message from a service"));
+        QVERIFY(frame.notices->remainingMs() > 6000);
+    }
+
+    void standardNoticeIsTranslatedAndLastsFiveSeconds() {
+        Frame frame;
+        AlertUtil::showSnackBar(frame.page, "no_internet");
+        QCOMPARE(frame.notices->current()->durationMs, 5000);
+        QCOMPARE(frame.notices->current()->kind, NoticeArea::Kind::standard);
+        QVERIFY(frame.notices->accessibleName().startsWith("Oops! No internet connection."));
+        QCOMPARE(frame.notices->geometry().bottom(), frame.window.height() - 1);
+    }
+
+private:
+    std::unique_ptr<LocalizationScope> m_scope;
+};
+
+TAVREL_TEST_MAIN(TestDialogsAndNotices)
+#include "test_dialogs_and_notices.moc"

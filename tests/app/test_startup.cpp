@@ -1,0 +1,170 @@
+#include "app_config.h"
+#include "cloud_core/cloud_core_plugin.h"
+#include "configuration.h"
+#include "core/services/dio_client_network.h"
+#include "core/services/service_locator.h"
+#include "core/util/component/button_component.h"
+#include "core/util/navigator.h"
+#include "main.h"
+#include "package_info.h"
+#include "platform/desktop_screen.h"
+#include "platform/provider_scope.h"
+#include "provider/common_provider.h"
+#include "test_support.h"
+#include "translations/localization_scope.h"
+
+#include <QDir>
+#include <QSettings>
+
+namespace {
+
+TestEnvironment* g_environment = nullptr;
+
+void writeIni(const QString& path, const QMap<QString, QString>& values) {
+    QSettings ini(path, QSettings::IniFormat);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        ini.setValue(it.key(), it.value());
+    ini.sync();
+}
+
+QMap<QString, QString> completeSettings(const QString& storage) {
+    return {{"classification/base_url", "https://classify.example:8080/"},
+            {"upload/base_url", "https://upload.example/"},
+            {"upload/access_key", "k3y"},
+            {"support/base_url", "http://support.example:800"},
+            {"cloud/api_key", "AIzaSyA1234567890abcdefghijklmnopqrstuv"},
+            {"cloud/app_id", "1:123456789012:web:abc"},
+            {"cloud/messaging_sender_id", "123456789012"},
+            {"cloud/project_id", "tavrel-test"},
+            {"cloud/auth_domain", "tavrel-test.example"},
+            {"cloud/storage_bucket", "tavrel-test.bucket"},
+            {"cloud/measurement_id", "G-TEST"},
+            {"storage/dir", storage}};
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void appConfigDefaultsAndCreate() {
+        QCOMPARE(AppConfig::shared().baseUrl, QString());
+        QVERIFY(AppConfig::shared().flavor == FlavorEnum::staging);
+        QCOMPARE(toString(FlavorEnum::production), QString("FlavorEnum.production"));
+        QCOMPARE(toString(FlavorEnum::staging), QString("FlavorEnum.staging"));
+        QCOMPARE(PackageInfo::fromPlatform().version, QString("4.1.8"));
+        QCOMPARE(PackageInfo::fromPlatform().buildNumber, QString("1"));
+    }
+
+    void configurationFromFileAndEnvironment() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("app.ini");
+        auto settings = completeSettings(dir.filePath("storage"));
+        settings["classification/base_url"] = "https://classify.example:8080";
+        settings["upload/colour"] = "blue";
+        writeIni(file, settings);
+        QProcessEnvironment environment;
+        environment.insert("TAVREL_UPLOAD_ACCESS_KEY", "from-env");
+        const auto config = Configuration::load({"--config", file}, environment);
+        QCOMPARE(config.classificationBaseUrl, QString("https://classify.example:8080/"));
+        QCOMPARE(config.uploadAccessKey, QString("from-env"));
+        QCOMPARE(config.captureUrl, QString("http://127.0.0.1:5000/CaptureImage"));
+        QCOMPARE(config.unknownKeys, QStringList({"upload/colour"}));
+        QCOMPARE(config.preferencesFile(), dir.filePath("storage/preferences.ini"));
+    }
+
+    void configurationErrors_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing key") << "upload/access_key" << "" << "[upload] access_key";
+        QTest::newRow("missing cloud") << "cloud/project_id" << "" << "[cloud] project_id";
+        QTest::newRow("bad address") << "support/base_url" << "support:800"
+                                     << "not an http or https address";
+        QTest::newRow("missing CA file") << "tls/extra_ca_file" << "/nonexistent/ca.pem"
+                                         << "does not exist";
+    }
+
+    void configurationErrors() {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("app.ini");
+        auto settings = completeSettings(dir.path());
+        settings[key] = value;
+        writeIni(file, settings);
+        try {
+            Configuration::load({"--config", file}, {});
+            QFAIL("no error");
+        } catch (const ConfigurationError& error) {
+            QVERIFY2(QString(error.what()).contains(message), error.what());
+        }
+        QVERIFY_THROWS_EXCEPTION(ConfigurationError,
+                                 Configuration::load({"--config", dir.filePath("none.ini")}, {}));
+    }
+
+    void startsAndSurvivesErrorsInHandlers() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("app.ini");
+        writeIni(file, completeSettings(dir.filePath("storage")));
+        CloudCorePluginRegisterWithRegistrar(
+            TavrelEngineGetPluginRegistrar(g_environment->engine(), TAVREL_CLOUD_CORE_PLUGIN_NAME));
+
+        QWidget root;
+        root.resize(1280, 720);
+        root.show();
+        app::StartupContext context;
+        context.rootWidget = &root;
+        context.engine = g_environment->engine();
+        context.messenger = g_environment->messenger();
+        context.configuration = Configuration::load({"--config", file}, {});
+        context.systemLocale = "en_GB";
+        app::main(context);
+
+        DesktopScreen* screen = nullptr;
+        QTRY_VERIFY((screen = root.findChild<DesktopScreen*>()));
+        QCOMPARE(AppConfig::shared().baseUrl, QString("https://classify.example:8080/"));
+        QVERIFY(AppConfig::shared().flavor == FlavorEnum::production);
+        QVERIFY(serviceLocatorInstance().isRegistered<DioClientNetwork>());
+        QCOMPARE(LocalizationScope::current()->currentLocale().toString(), QString("de_DE"));
+        QCOMPARE(screen->navigator()->routes().size(), 1);
+        QCOMPARE(screen->navigator()->topRoute()->widget()->objectName(), QString("SplashScreen"));
+
+        // State holders are built on first lookup and survive a language change.
+        ProviderScope* providers = screen->providers();
+        QVERIFY(!providers->isBuilt<CommonProvider>());
+        CommonProvider* before = &providers->read<CommonProvider>();
+        QCoro::waitFor(LocalizationScope::current()->setLocale(AppLocale::parse("ro_RO")));
+        QCOMPARE(&providers->read<CommonProvider>(), before);
+
+        // An error escaping a handler is recorded once as fatal; the window goes on.
+        auto* failing = new ButtonComponent("next", [] { throw std::runtime_error("boom"); },
+                                            Qt::blue, screen);
+        failing->resize(100, 40);
+        failing->show();
+        QTest::mouseClick(failing, Qt::LeftButton);
+        const QDir reports(dir.filePath("storage/crash_reports"));
+        QTRY_COMPARE(reports.entryList({"*.json"}).size(), 1);
+        QFile report(reports.filePath(reports.entryList({"*.json"}).first()));
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        const QByteArray content = report.readAll();
+        QVERIFY(content.contains("\"fatal\": true"));
+        QVERIFY(content.contains("boom"));
+        screen->navigator()->pushNamed("support");
+        QCOMPARE(screen->navigator()->routes().size(), 2);
+        QTest::qWait(50);
+        QCOMPARE(reports.entryList({"*.json"}).size(), 1);
+        QCOMPARE(QFile::permissions(dir.filePath("storage")) & QFileDevice::ReadOther,
+                 QFileDevice::Permissions());
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    TestEnvironment environment;
+    g_environment = &environment;
+    TestStartup test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_startup.moc"
