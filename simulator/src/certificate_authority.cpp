@@ -1,0 +1,107 @@
+#include "certificate_authority.h"
+
+#include <openssl/bio.h>
+#include <openssl/bn.h>
+#include <openssl/pem.h>
+#include <openssl/rand.h>
+#include <openssl/x509v3.h>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr long kValiditySeconds = 30L * 24 * 60 * 60;
+// Clocks of clients and this process may differ slightly.
+constexpr long kBackdateSeconds = 60L * 60;
+
+void check(bool ok, const char* what) {
+    if (!ok) {
+        throw std::runtime_error(std::string("certificate generation failed: ") + what);
+    }
+}
+
+EVP_PKEY* newKey() {
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    check(key != nullptr, "key");
+    return key;
+}
+
+void setName(X509_NAME* name, const char* commonName) {
+    check(X509_NAME_add_entry_by_txt(name, "O", MBSTRING_UTF8,
+                                     reinterpret_cast<const unsigned char*>("tavrel simulator"), -1,
+                                     -1, 0) == 1,
+          "organisation");
+    check(X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8,
+                                     reinterpret_cast<const unsigned char*>(commonName), -1, -1,
+                                     0) == 1,
+          "common name");
+}
+
+void addExtension(X509* certificate, X509* issuer, int nid, const char* value) {
+    X509V3_CTX context;
+    X509V3_set_ctx_nodb(&context);
+    X509V3_set_ctx(&context, issuer, certificate, nullptr, nullptr, 0);
+    X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
+    check(extension != nullptr, value);
+    const bool added = X509_add_ext(certificate, extension, -1) == 1;
+    X509_EXTENSION_free(extension);
+    check(added, value);
+}
+
+X509* newCertificate(EVP_PKEY* key, const char* commonName) {
+    X509* certificate = X509_new();
+    check(certificate != nullptr, "certificate");
+    check(X509_set_version(certificate, X509_VERSION_3) == 1, "version");
+
+    unsigned char serial[16];
+    check(RAND_bytes(serial, sizeof serial) == 1, "serial");
+    serial[0] &= 0x7F; // a positive serial number
+    BIGNUM* serialNumber = BN_bin2bn(serial, sizeof serial, nullptr);
+    check(serialNumber != nullptr &&
+              BN_to_ASN1_INTEGER(serialNumber, X509_get_serialNumber(certificate)) != nullptr,
+          "serial");
+    BN_free(serialNumber);
+
+    check(X509_gmtime_adj(X509_getm_notBefore(certificate), -kBackdateSeconds) != nullptr,
+          "not before");
+    check(X509_gmtime_adj(X509_getm_notAfter(certificate), kValiditySeconds) != nullptr,
+          "not after");
+    check(X509_set_pubkey(certificate, key) == 1, "public key");
+    setName(X509_get_subject_name(certificate), commonName);
+    return certificate;
+}
+
+} // namespace
+
+CertificateAuthority::CertificateAuthority() {
+    caKey_.reset(newKey());
+    caCertificate_.reset(newCertificate(caKey_.get(), "tavrel simulator CA"));
+    X509* ca = caCertificate_.get();
+    check(X509_set_issuer_name(ca, X509_get_subject_name(ca)) == 1, "CA issuer");
+    addExtension(ca, ca, NID_basic_constraints, "critical,CA:TRUE,pathlen:0");
+    addExtension(ca, ca, NID_key_usage, "critical,keyCertSign,cRLSign");
+    addExtension(ca, ca, NID_subject_key_identifier, "hash");
+    check(X509_sign(ca, caKey_.get(), EVP_sha256()) > 0, "CA signature");
+
+    serverKey_.reset(newKey());
+    serverCertificate_.reset(newCertificate(serverKey_.get(), "127.0.0.1"));
+    X509* server = serverCertificate_.get();
+    check(X509_set_issuer_name(server, X509_get_subject_name(ca)) == 1, "server issuer");
+    addExtension(server, ca, NID_basic_constraints, "critical,CA:FALSE");
+    addExtension(server, ca, NID_key_usage, "critical,digitalSignature");
+    addExtension(server, ca, NID_ext_key_usage, "serverAuth");
+    addExtension(server, ca, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+    addExtension(server, ca, NID_subject_key_identifier, "hash");
+    addExtension(server, ca, NID_authority_key_identifier, "keyid:always");
+    check(X509_sign(server, caKey_.get(), EVP_sha256()) > 0, "server signature");
+}
+
+std::string CertificateAuthority::caPem() const {
+    BIO* memory = BIO_new(BIO_s_mem());
+    check(memory != nullptr && PEM_write_bio_X509(memory, caCertificate_.get()) == 1, "PEM");
+    char* data = nullptr;
+    const long length = BIO_get_mem_data(memory, &data);
+    std::string pem(data, static_cast<std::size_t>(length));
+    BIO_free(memory);
+    return pem;
+}

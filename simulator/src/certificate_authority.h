@@ -1,0 +1,31 @@
+#pragma once
+
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+#include <memory>
+#include <string>
+
+// A throw-away certificate authority made at start, and one server certificate it signed for
+// 127.0.0.1 and "localhost". Clients trust the services by trusting caPem().
+class CertificateAuthority {
+public:
+    CertificateAuthority();
+
+    std::string caPem() const;
+    X509* serverCertificate() const { return serverCertificate_.get(); }
+    EVP_PKEY* serverKey() const { return serverKey_.get(); }
+
+private:
+    struct KeyDeleter {
+        void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+    };
+    struct CertificateDeleter {
+        void operator()(X509* certificate) const { X509_free(certificate); }
+    };
+
+    std::unique_ptr<EVP_PKEY, KeyDeleter> caKey_;
+    std::unique_ptr<X509, CertificateDeleter> caCertificate_;
+    std::unique_ptr<EVP_PKEY, KeyDeleter> serverKey_;
+    std::unique_ptr<X509, CertificateDeleter> serverCertificate_;
+};
