@@ -51,6 +51,7 @@ private slots:
     void unreadableSysfsFails();
     void checkRepliesWithTheMachinesKinds();
     void unknownMethodFails();
+    void cleanupTestCase();
 
 private:
     tavrel::MethodReply call(const std::string& method);
@@ -64,15 +65,11 @@ void TestConnectivityPlugin::classifiesSysfsInterface_data() {
     QTest::addColumn<QString>("kind");
 
     const QString up = "operstate=up";
-    QTest::newRow("wired") << "enp3s0" << QStringList{up, "flags=0x1003", "type=1"}
-                           << "ethernet";
-    QTest::newRow("wired, cable out") << "enp3s0"
-                                      << QStringList{"operstate=down", "flags=0x1003", "type=1"}
-                                      << "";
-    QTest::newRow("wired, switched off") << "enp3s0"
-                                         << QStringList{"operstate=down", "flags=0x1002",
-                                                        "type=1"}
-                                         << "";
+    QTest::newRow("wired") << "enp3s0" << QStringList{up, "flags=0x1003", "type=1"} << "ethernet";
+    QTest::newRow("wired, cable out")
+        << "enp3s0" << QStringList{"operstate=down", "flags=0x1003", "type=1"} << "";
+    QTest::newRow("wired, switched off")
+        << "enp3s0" << QStringList{"operstate=down", "flags=0x1002", "type=1"} << "";
     QTest::newRow("loopback") << "lo" << QStringList{"operstate=unknown", "flags=0x9", "type=772"}
                               << "";
     QTest::newRow("wifi by wireless folder")
@@ -80,8 +77,7 @@ void TestConnectivityPlugin::classifiesSysfsInterface_data() {
     QTest::newRow("wifi by phy80211")
         << "wlan0" << QStringList{up, "flags=0x1003", "type=1", "phy80211/"} << "wifi";
     QTest::newRow("wifi, still authenticating")
-        << "wlan0" << QStringList{"operstate=dormant", "flags=0x1003", "type=1", "wireless/"}
-        << "";
+        << "wlan0" << QStringList{"operstate=dormant", "flags=0x1003", "type=1", "wireless/"} << "";
     QTest::newRow("mobile by wwan folder")
         << "wwan0" << QStringList{up, "flags=0x1003", "type=519", "wwan/"} << "mobile";
     QTest::newRow("mobile by device type")
@@ -94,17 +90,16 @@ void TestConnectivityPlugin::classifiesSysfsInterface_data() {
     QTest::newRow("tap") << "tap0" << QStringList{up, "flags=0x1003", "type=1", "tun_flags=0x1002"}
                          << "vpn";
     QTest::newRow("tun, state unknown while up")
-        << "tun0" << QStringList{"operstate=unknown", "flags=0x1091", "type=65534",
-                                 "tun_flags=0x1001"}
+        << "tun0"
+        << QStringList{"operstate=unknown", "flags=0x1091", "type=65534", "tun_flags=0x1001"}
         << "vpn";
     QTest::newRow("tun, state unknown while down")
-        << "tun0" << QStringList{"operstate=unknown", "flags=0x1090", "type=65534",
-                                 "tun_flags=0x1001"}
-        << "";
-    QTest::newRow("wireguard")
-        << "wg0" << QStringList{"operstate=unknown", "flags=0x91", "type=65534",
-                                "uevent=INTERFACE=wg0\nDEVTYPE=wireguard"}
-        << "vpn";
+        << "tun0"
+        << QStringList{"operstate=unknown", "flags=0x1090", "type=65534", "tun_flags=0x1001"} << "";
+    QTest::newRow("wireguard") << "wg0"
+                               << QStringList{"operstate=unknown", "flags=0x91", "type=65534",
+                                              "uevent=INTERFACE=wg0\nDEVTYPE=wireguard"}
+                               << "vpn";
     QTest::newRow("ppp") << "ppp0" << QStringList{"operstate=unknown", "flags=0x10d1", "type=512"}
                          << "vpn";
     QTest::newRow("ip tunnel") << "gre1" << QStringList{up, "flags=0x1", "type=778"} << "other";
@@ -135,19 +130,28 @@ void TestConnectivityPlugin::classifiesWindowsAdapter_data() {
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("kind");
 
-    QTest::newRow("ethernet") << 6ull << true << "Intel(R) Ethernet Connection" << "ethernet";
-    QTest::newRow("ethernet down") << 6ull << false << "Intel(R) Ethernet Connection" << "";
-    QTest::newRow("bluetooth network") << 6ull << true
-                                       << "Bluetooth Device (Personal Area Network)"
+    QTest::newRow("ethernet") << 6ull << true << "Intel(R) Ethernet Connection"
+                              << "ethernet";
+    QTest::newRow("ethernet down") << 6ull << false << "Intel(R) Ethernet Connection"
+                                   << "";
+    QTest::newRow("bluetooth network") << 6ull << true << "Bluetooth Device (Personal Area Network)"
                                        << "bluetooth";
-    QTest::newRow("wifi") << 71ull << true << "Wireless" << "wifi";
-    QTest::newRow("mobile broadband") << 243ull << true << "Modem" << "mobile";
-    QTest::newRow("mobile broadband, second type") << 244ull << true << "Modem" << "mobile";
-    QTest::newRow("ppp") << 23ull << true << "Dial-up" << "vpn";
-    QTest::newRow("tunnel") << 131ull << true << "Tunnel" << "vpn";
-    QTest::newRow("virtual adapter") << 53ull << true << "WireGuard Tunnel" << "vpn";
-    QTest::newRow("loopback") << 24ull << true << "Loopback Pseudo-Interface 1" << "";
-    QTest::newRow("other") << 1ull << true << "Something" << "other";
+    QTest::newRow("wifi") << 71ull << true << "Wireless"
+                          << "wifi";
+    QTest::newRow("mobile broadband") << 243ull << true << "Modem"
+                                      << "mobile";
+    QTest::newRow("mobile broadband, second type") << 244ull << true << "Modem"
+                                                   << "mobile";
+    QTest::newRow("ppp") << 23ull << true << "Dial-up"
+                         << "vpn";
+    QTest::newRow("tunnel") << 131ull << true << "Tunnel"
+                            << "vpn";
+    QTest::newRow("virtual adapter") << 53ull << true << "WireGuard Tunnel"
+                                     << "vpn";
+    QTest::newRow("loopback") << 24ull << true << "Loopback Pseudo-Interface 1"
+                              << "";
+    QTest::newRow("other") << 1ull << true << "Something"
+                           << "other";
 }
 
 void TestConnectivityPlugin::classifiesWindowsAdapter() {
@@ -170,9 +174,10 @@ void TestConnectivityPlugin::namesKinds_data() {
     QTest::newRow("each kind once, in the fixed order")
         << std::vector<K>{K::other, K::ethernet, K::vpn, K::ethernet, K::wifi}
         << QStringList{"wifi", "ethernet", "vpn", "other"};
-    QTest::newRow("all kinds")
-        << std::vector<K>{K::other, K::vpn, K::mobile, K::ethernet, K::wifi, K::bluetooth}
-        << QStringList{"bluetooth", "wifi", "ethernet", "mobile", "vpn", "other"};
+    QTest::newRow("all kinds") << std::vector<K>{K::other,    K::vpn,  K::mobile,
+                                                 K::ethernet, K::wifi, K::bluetooth}
+                               << QStringList{"bluetooth", "wifi", "ethernet",
+                                              "mobile",    "vpn",  "other"};
 }
 
 void TestConnectivityPlugin::namesKinds() {
@@ -193,21 +198,21 @@ void TestConnectivityPlugin::unreadableSysfsFails() {
 
 tavrel::MethodReply TestConnectivityPlugin::call(const std::string& method) {
     if (m_engine == nullptr) {
-        const TavrelEngineProperties properties{sizeof(TavrelEngineProperties), nullptr, nullptr,
-                                                nullptr, 0, nullptr};
+        const TavrelEngineProperties properties{
+            sizeof(TavrelEngineProperties), nullptr, nullptr, nullptr, 0, nullptr};
         m_engine = TavrelEngineCreate(&properties);
         if (m_engine == nullptr)
             return tavrel::MethodReply::failure("test", "no engine");
         ConnectivityPluginRegisterWithRegistrar(
             TavrelEngineGetPluginRegistrar(m_engine, TAVREL_CONNECTIVITY_PLUGIN_NAME));
     }
-    const tavrel::MethodChannel channel(TavrelEngineGetMessenger(m_engine),
-                                        "tavrel/connectivity");
+    const tavrel::MethodChannel channel(TavrelEngineGetMessenger(m_engine), "tavrel/connectivity");
     std::optional<tavrel::MethodReply> reply;
     channel.invokeMethod(method, nullptr, [&reply](const tavrel::MethodReply& r) { reply = r; });
     // The plugin answers at once; waiting lets an engine that queues replies finish too.
-    QTest::qWaitFor([&reply] { return reply.has_value(); }, 5000);
-    return reply.value_or(tavrel::MethodReply::failure("test", "no reply"));
+    if (!QTest::qWaitFor([&reply] { return reply.has_value(); }, 5000))
+        return tavrel::MethodReply::failure("test", "no reply");
+    return *reply;
 }
 
 void TestConnectivityPlugin::checkRepliesWithTheMachinesKinds() {
@@ -216,7 +221,7 @@ void TestConnectivityPlugin::checkRepliesWithTheMachinesKinds() {
     QVERIFY2(reply.ok, reply.errorMessage.c_str());
     QVERIFY(reply.result.is_array());
     QVERIFY(!reply.result.empty());
-    const std::vector<std::string> allowed{"bluetooth", "wifi", "ethernet", "mobile",
+    const std::vector<std::string> allowed{"bluetooth", "wifi",  "ethernet", "mobile",
                                            "vpn",       "other", "none"};
     for (const auto& kind : reply.result) {
         QVERIFY(kind.is_string());
@@ -226,7 +231,7 @@ void TestConnectivityPlugin::checkRepliesWithTheMachinesKinds() {
     }
     if (std::find(reply.result.begin(), reply.result.end(), "none") != reply.result.end())
         QCOMPARE(reply.result.size(), size_t(1));
-    QCOMPARE(reply.result, nlohmann::json(connectionKindNames(currentConnectionKinds())));
+    QVERIFY(reply.result == nlohmann::json(connectionKindNames(currentConnectionKinds())));
 }
 
 void TestConnectivityPlugin::unknownMethodFails() {
@@ -234,6 +239,11 @@ void TestConnectivityPlugin::unknownMethodFails() {
 
     QVERIFY(!reply.ok);
     QCOMPARE(reply.errorCode, std::string("unimplemented"));
+}
+
+void TestConnectivityPlugin::cleanupTestCase() {
+    if (m_engine != nullptr)
+        TavrelEngineDestroy(m_engine);
 }
 
 QTEST_MAIN(TestConnectivityPlugin)

@@ -1,0 +1,51 @@
+#include "connectivity/connectivity_plugin.h"
+
+#include "connection_kind.h"
+#include "current_connection_kinds.h"
+
+#include "engine/method_channel.h"
+
+#include <exception>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Answers "check" on "tavrel/connectivity" with the machine's current connection kinds.
+class ConnectivityPlugin {
+public:
+    explicit ConnectivityPlugin(TavrelMessengerRef messenger)
+        : m_channel(messenger, "tavrel/connectivity") {
+        m_channel.setMethodCallHandler([](const std::string& method, const nlohmann::json&,
+                                          const tavrel::MethodChannel::Respond& respond) {
+            if (method != "check") {
+                respond(tavrel::MethodReply::failure("unimplemented", "unknown method: " + method));
+                return;
+            }
+            try {
+                respond(
+                    tavrel::MethodReply::success(connectionKindNames(currentConnectionKinds())));
+            } catch (const std::exception& error) {
+                respond(tavrel::MethodReply::failure("unavailable", error.what()));
+            }
+        });
+    }
+
+private:
+    tavrel::MethodChannel m_channel;
+};
+
+// The registrar gives no signal when it goes away, so every plugin instance lives until the
+// process ends; it is never destroyed, since its channel would unregister itself from a
+// messenger that may already be gone.
+std::vector<std::unique_ptr<ConnectivityPlugin>>& livingPlugins() {
+    static auto* plugins = new std::vector<std::unique_ptr<ConnectivityPlugin>>();
+    return *plugins;
+}
+
+} // namespace
+
+void ConnectivityPluginRegisterWithRegistrar(TavrelPluginRegistrarRef registrar) {
+    livingPlugins().push_back(
+        std::make_unique<ConnectivityPlugin>(TavrelPluginRegistrarGetMessenger(registrar)));
+}
