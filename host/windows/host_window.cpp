@@ -1,0 +1,65 @@
+#include "host_window.h"
+
+#include "plugin_registrant.h"
+
+#include <utility>
+#include <vector>
+
+HostWindow::HostWindow(EngineProject project) : m_project(std::move(project)) {}
+
+// Destroys while this class is still whole, so its destruction hook runs.
+HostWindow::~HostWindow() {
+    destroy();
+}
+
+bool HostWindow::onCreate() {
+    if (!Win32Window::onCreate())
+        return false;
+
+    const RECT frame = clientArea();
+    std::vector<const char*> arguments;
+    for (const std::string& argument : m_project.entrypointArguments)
+        arguments.push_back(argument.c_str());
+    const TavrelEngineProperties properties{
+        sizeof(TavrelEngineProperties),     m_project.assetsPath.c_str(),
+        m_project.icuDataPath.c_str(),      m_project.appLibraryPath.c_str(),
+        static_cast<int>(arguments.size()), arguments.data()};
+    TavrelEngineRef engine = TavrelEngineCreate(&properties);
+    m_controller.reset(engine == nullptr
+                           ? nullptr
+                           : TavrelViewControllerCreate(frame.right - frame.left,
+                                                        frame.bottom - frame.top, engine));
+    if (!m_controller)
+        return false;
+    engine = TavrelViewControllerGetEngine(m_controller.get());
+    TavrelViewRef view = TavrelViewControllerGetView(m_controller.get());
+    if (engine == nullptr || view == nullptr)
+        return false;
+
+    registerPlugins(engine);
+    setChildContent(static_cast<HWND>(TavrelViewGetNativeWindow(view)));
+
+    TavrelEngineSetNextFrameCallback(
+        engine, [](void* self) { static_cast<HostWindow*>(self)->show(); }, this);
+    // The first frame may already be drawn; a forced one makes sure the callback runs.
+    TavrelViewControllerForceRedraw(m_controller.get());
+    return true;
+}
+
+void HostWindow::onDestroy() {
+    m_controller.reset();
+    Win32Window::onDestroy();
+}
+
+LRESULT HostWindow::messageHandler(HWND window, UINT message, WPARAM wparam,
+                                   LPARAM lparam) noexcept {
+    if (m_controller) {
+        intptr_t result = 0;
+        if (TavrelViewControllerHandleTopLevelWindowProc(m_controller.get(), window, message,
+                                                         wparam, lparam, &result))
+            return result;
+    }
+    if (message == WM_FONTCHANGE && m_controller)
+        TavrelEngineReloadSystemFonts(TavrelViewControllerGetEngine(m_controller.get()));
+    return Win32Window::messageHandler(window, message, wparam, lparam);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One run of tavrel_app.exe beside this program, with the test engine's event log, observed
+// from outside as a user or the system would: through its window and its exit code.
+class RunnerProcess {
+public:
+    struct Options {
+        // The command line after the program path.
+        std::wstring arguments;
+        unsigned int dpi = 96;
+        // Which part of the engine cannot be created, if any.
+        std::wstring failing;
+    };
+
+    explicit RunnerProcess(const Options& options);
+    ~RunnerProcess();
+    RunnerProcess(const RunnerProcess&) = delete;
+    RunnerProcess& operator=(const RunnerProcess&) = delete;
+
+    std::vector<std::string> events() const;
+    // Waits until an event matches; false if none did before the run ended or time ran out.
+    bool waitForEvent(const std::function<bool(const std::string&)>& matches) const;
+    // The runner's top-level window titled "tavrel_app", or null.
+    HWND window() const;
+    // Closes the window as the user does.
+    void close();
+    // The exit code, or nothing if the process did not end in time.
+    std::optional<DWORD> waitForExit();
+
+private:
+    std::wstring m_logPath;
+    PROCESS_INFORMATION m_process{};
+};

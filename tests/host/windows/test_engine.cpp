@@ -1,0 +1,249 @@
+// An engine for testing the runner: it implements the embedding interface, records what it is
+// asked into the event log, gives the runner a real child window as its view, and draws a
+// "frame" only when a redraw is forced. Environment:
+//   TAVREL_TEST_ENGINE_LOG   the file the events go to
+//   TAVREL_TEST_ENGINE_DPI   what every monitor reports (default 96)
+//   TAVREL_TEST_ENGINE_FAIL  "engine", "controller" or "view": that part cannot be created
+#include "dwm_attribute_recorder.h"
+#include "event_log.h"
+
+#include "engine/embedder.h"
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct TavrelMessenger {};
+
+struct TavrelPluginRegistrar {
+    std::string name;
+    TavrelMessenger* messenger;
+};
+
+struct TavrelEngine {
+    TavrelMessenger messenger;
+    std::map<std::string, std::unique_ptr<TavrelPluginRegistrar>> registrars;
+    std::vector<std::pair<TavrelVoidCallback, void*>> frameCallbacks;
+};
+
+struct TavrelView {
+    HWND window = nullptr;
+};
+
+struct TavrelViewController {
+    std::unique_ptr<TavrelEngine> engine;
+    TavrelView view;
+    bool hasView = true;
+    HWND offeringWindow = nullptr;
+};
+
+namespace {
+
+constexpr wchar_t kViewClassName[] = L"TAVREL_TEST_ENGINE_VIEW";
+constexpr UINT kFrameMessage = WM_APP + 1;
+
+std::string environment(const wchar_t* name) {
+    wchar_t value[256];
+    const DWORD length = GetEnvironmentVariableW(name, value, 256);
+    if (length == 0 || length >= 256)
+        return {};
+    return std::string(value, value + length);
+}
+
+bool failing(const char* part) {
+    return environment(L"TAVREL_TEST_ENGINE_FAIL") == part;
+}
+
+std::string number(UINT_PTR value) {
+    return std::to_string(value);
+}
+
+std::string windowNumber(HWND window) {
+    return number(reinterpret_cast<UINT_PTR>(window));
+}
+
+// Runs the callbacks waiting for a frame, noting whether the host window was visible
+// before and after them.
+void drawFrame(TavrelViewController* controller) {
+    HWND parent = GetParent(controller->view.window);
+    RECT client{};
+    RECT content{};
+    GetClientRect(parent, &client);
+    GetWindowRect(controller->view.window, &content);
+    const auto callbacks = std::exchange(controller->engine->frameCallbacks, {});
+    const bool visibleBefore = IsWindowVisible(parent) != FALSE;
+    for (const auto& [callback, userData] : callbacks)
+        callback(userData);
+    logEvent(
+        "frame callbacks=" + std::to_string(callbacks.size()) + " parent=" + windowNumber(parent) +
+        " offered-by=" + windowNumber(controller->offeringWindow) +
+        " content=" + std::to_string(content.right - content.left) + "x" +
+        std::to_string(content.bottom - content.top) + " client=" + std::to_string(client.right) +
+        "x" + std::to_string(client.bottom) + " visible-before=" + std::to_string(visibleBefore) +
+        " visible-after=" + std::to_string(IsWindowVisible(parent) != FALSE));
+}
+
+LRESULT CALLBACK viewProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == kFrameMessage) {
+        drawFrame(reinterpret_cast<TavrelViewController*>(lparam));
+        return 0;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+HWND createViewWindow(int width, int height) {
+    static const bool registered = [] {
+        WNDCLASSW viewClass{};
+        viewClass.lpfnWndProc = &viewProc;
+        viewClass.hInstance = GetModuleHandleW(nullptr);
+        viewClass.lpszClassName = kViewClassName;
+        return RegisterClassW(&viewClass) != 0;
+    }();
+    if (!registered)
+        return nullptr;
+    // Parked under the message-only parent until the host adopts it.
+    return CreateWindowExW(0, kViewClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, width, height,
+                           HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+} // namespace
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH)
+        recordDwmSetWindowAttribute();
+    return TRUE;
+}
+
+TavrelEngineRef TavrelEngineCreate(const TavrelEngineProperties* properties) {
+    if (properties == nullptr || properties->struct_size < sizeof(TavrelEngineProperties))
+        return nullptr;
+    logEvent(std::string("engine-create assets=") + properties->assets_path +
+             " icu=" + properties->icu_data_path + " app=" + properties->app_library_path +
+             " argc=" + std::to_string(properties->entrypoint_argc));
+    for (int i = 0; i < properties->entrypoint_argc; ++i)
+        logEvent("argument " + hex(properties->entrypoint_argv[i]));
+    if (failing("engine"))
+        return nullptr;
+    return new TavrelEngine;
+}
+
+bool TavrelEngineDestroy(TavrelEngineRef engine) {
+    logEvent("engine-destroy");
+    delete engine;
+    return engine != nullptr;
+}
+
+TavrelMessengerRef TavrelEngineGetMessenger(TavrelEngineRef engine) {
+    return &engine->messenger;
+}
+
+void TavrelEngineReloadSystemFonts(TavrelEngineRef) {
+    logEvent("reload-fonts");
+}
+
+void TavrelEngineSetNextFrameCallback(TavrelEngineRef engine, TavrelVoidCallback callback,
+                                      void* userData) {
+    logEvent("next-frame-callback");
+    engine->frameCallbacks.emplace_back(callback, userData);
+}
+
+TavrelPluginRegistrarRef TavrelEngineGetPluginRegistrar(TavrelEngineRef engine,
+                                                        const char* pluginName) {
+    logEvent(std::string("registrar ") + pluginName);
+    auto& registrar = engine->registrars[pluginName];
+    if (!registrar)
+        registrar = std::make_unique<TavrelPluginRegistrar>(
+            TavrelPluginRegistrar{pluginName, &engine->messenger});
+    return registrar.get();
+}
+
+TavrelViewControllerRef TavrelViewControllerCreate(int width, int height, TavrelEngineRef engine) {
+    logEvent("controller-create " + std::to_string(width) + "x" + std::to_string(height));
+    auto controller = std::make_unique<TavrelViewController>();
+    controller->engine.reset(engine);
+    if (failing("controller"))
+        return nullptr;
+    controller->hasView = !failing("view");
+    controller->view.window = createViewWindow(width, height);
+    if (controller->view.window == nullptr)
+        return nullptr;
+    // Like a real engine, the first frame is drawn before anyone asks for it.
+    drawFrame(controller.get());
+    return controller.release();
+}
+
+void TavrelViewControllerDestroy(TavrelViewControllerRef controller) {
+    logEvent("controller-destroy");
+    if (IsWindow(controller->view.window))
+        DestroyWindow(controller->view.window);
+    delete controller;
+}
+
+TavrelEngineRef TavrelViewControllerGetEngine(TavrelViewControllerRef controller) {
+    return controller->engine.get();
+}
+
+TavrelViewRef TavrelViewControllerGetView(TavrelViewControllerRef controller) {
+    return controller->hasView ? &controller->view : nullptr;
+}
+
+void TavrelViewControllerForceRedraw(TavrelViewControllerRef controller) {
+    logEvent("force-redraw");
+    PostMessageW(controller->view.window, kFrameMessage, 0, reinterpret_cast<LPARAM>(controller));
+}
+
+bool TavrelViewControllerHandleTopLevelWindowProc(TavrelViewControllerRef controller, void* hwnd,
+                                                  unsigned int message, uintptr_t, intptr_t,
+                                                  intptr_t*) {
+    controller->offeringWindow = static_cast<HWND>(hwnd);
+    if (message == WM_FONTCHANGE)
+        logEvent("offered-font-change");
+    return false;
+}
+
+void* TavrelViewGetNativeWindow(TavrelViewRef view) {
+    return view->window;
+}
+
+void TavrelViewSetTitle(TavrelViewRef, const char*) {}
+
+void TavrelViewShow(TavrelViewRef) {}
+
+int TavrelEngineRunLoop(void) {
+    return 0;
+}
+
+unsigned int TavrelGetDpiForMonitor(void* monitor) {
+    const HMONITOR nearest = MonitorFromPoint(POINT{10, 10}, MONITOR_DEFAULTTONEAREST);
+    logEvent(std::string("dpi-query monitor=") + (monitor == nearest ? "nearest" : "other"));
+    const std::string dpi = environment(L"TAVREL_TEST_ENGINE_DPI");
+    return dpi.empty() ? 96 : static_cast<unsigned int>(std::stoul(dpi));
+}
+
+void TavrelEngineResyncOutputStreams(void) {
+    logEvent("resync-output-streams");
+}
+
+bool TavrelMessengerSend(TavrelMessengerRef, const char*, const uint8_t*, size_t,
+                         TavrelBinaryReply reply, void* userData) {
+    if (reply != nullptr)
+        reply(nullptr, 0, userData);
+    return true;
+}
+
+void TavrelMessengerSendResponse(TavrelMessengerRef, TavrelMessageResponseRef, const uint8_t*,
+                                 size_t) {}
+
+void TavrelMessengerSetHandler(TavrelMessengerRef, const char* channel, TavrelMessageHandler,
+                               void*) {
+    logEvent(std::string("channel ") + channel);
+}
+
+TavrelMessengerRef TavrelPluginRegistrarGetMessenger(TavrelPluginRegistrarRef registrar) {
+    logEvent("registrar-messenger " + registrar->name);
+    return registrar->messenger;
+}
