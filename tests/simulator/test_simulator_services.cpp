@@ -1,6 +1,9 @@
 #include "simulator_fixture.h"
 
 #include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
@@ -229,6 +232,21 @@ private slots:
             messages.push_back(answer["message"].get<std::string>());
         }
         QVERIFY(messages[0] != messages[1]);
+    }
+
+    // The application's client posts sign-in and capture requests without a body.
+    void aQtPostWithoutBodyIsServed() {
+        QNetworkAccessManager network;
+        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/CaptureImage")
+                                         .arg(fixture.simulator.capturePort())));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        QNetworkReply* reply = network.post(request, QByteArray());
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(finished.wait(10'000));
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        QCOMPARE(json::parse(reply->readAll().toStdString())["success"], json(true));
+        QCOMPARE(fixture.requestLog().back()["path"], json("/CaptureImage"));
+        reply->deleteLater();
     }
 
     void uploadFilesUnderTheLagerNumber_data() {
