@@ -1,0 +1,93 @@
+// Operations that only mean something on Windows: the host's window messages, the monitor's
+// DPI and the standard streams. Built in place of embedder_posix.cpp on Windows.
+#include "engine/embedder.h"
+
+#include "view_controller.h"
+
+#include <QObject>
+#include <QWidget>
+#include <QWindow>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+// Tells Qt that the host has made the view's native window a child of |host|, so Qt gives it
+// child styles and client coordinates. Done when the host is first shown: until then the view
+// stays hidden and draws off screen, which is how the host's first frame gets drawn at all.
+void embedInHost(QWidget* view, HWND host) {
+    QWindow* window = view->windowHandle();
+    if (window == nullptr || window->parent() != nullptr)
+        return;
+    if (GetParent(reinterpret_cast<HWND>(view->winId())) != host)
+        return;
+    QWindow* hostWindow = QWindow::fromWinId(reinterpret_cast<WId>(host));
+    window->setParent(hostWindow);
+    // A widget deletes its native window before it reports being destroyed, so the wrapper of
+    // the host (which never destroys the host itself) has no children left by then.
+    QObject::connect(view, &QObject::destroyed, [hostWindow] { delete hostWindow; });
+    view->show();
+}
+
+using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+
+// Shcore's per-monitor DPI exists from Windows 8.1 on; it stays loaded for the process.
+GetDpiForMonitorFunction perMonitorDpi() {
+    static const GetDpiForMonitorFunction function = [] {
+        HMODULE shcore = LoadLibraryW(L"Shcore.dll");
+        if (shcore == nullptr)
+            return GetDpiForMonitorFunction{};
+        // Through void(*)() because the address comes untyped.
+        return reinterpret_cast<GetDpiForMonitorFunction>(
+            reinterpret_cast<void (*)()>(GetProcAddress(shcore, "GetDpiForMonitor")));
+    }();
+    return function;
+}
+
+} // namespace
+
+bool TavrelViewControllerHandleTopLevelWindowProc(TavrelViewControllerRef controller, void* hwnd,
+                                                  unsigned int message, uintptr_t wparam, intptr_t,
+                                                  intptr_t*) {
+    QWidget* view = ViewController::from(controller)->view();
+    if (view != nullptr && message == WM_SHOWWINDOW && wparam != 0)
+        embedInHost(view, static_cast<HWND>(hwnd));
+    // Qt handles the view's own messages in the view's window; the host's stay with the host.
+    return false;
+}
+
+unsigned int TavrelGetDpiForMonitor(void* monitor) {
+    constexpr int kEffectiveDpi = 0;
+    if (const GetDpiForMonitorFunction function = perMonitorDpi(); function && monitor) {
+        UINT dpiX = 0;
+        UINT dpiY = 0;
+        if (SUCCEEDED(function(static_cast<HMONITOR>(monitor), kEffectiveDpi, &dpiX, &dpiY)))
+            return dpiX;
+    }
+    // Older systems have one DPI for every monitor.
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
+    if (screen != nullptr)
+        ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<unsigned int>(dpi) : 96;
+}
+
+void TavrelEngineResyncOutputStreams(void) {
+    // The engine's C runtime may be its own, apart from the host's: point its streams at the
+    // console the host has just attached.
+    if (GetConsoleWindow() == nullptr)
+        return;
+    FILE* reopened = nullptr;
+    freopen_s(&reopened, "CONOUT$", "w", stdout);
+    freopen_s(&reopened, "CONOUT$", "w", stderr);
+    std::ios::sync_with_stdio();
+}
