@@ -2,9 +2,12 @@
 
 #include "interface_classification.h"
 
-#include <iphlpapi.h>
-#include <windows.h>
+// The order matters: winsock2.h before windows.h, iphlpapi.h after both.
 #include <winsock2.h>
+
+#include <windows.h>
+
+#include <iphlpapi.h>
 
 #include <stdexcept>
 #include <string>

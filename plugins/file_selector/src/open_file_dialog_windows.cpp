@@ -1,7 +1,9 @@
 #include "open_file_dialog.h"
 
-#include <commdlg.h>
+// The order matters: commdlg.h needs the declarations of windows.h.
 #include <windows.h>
+
+#include <commdlg.h>
 
 #include <stdexcept>
 
