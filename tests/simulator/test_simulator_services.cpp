@@ -77,18 +77,18 @@ private slots:
             QCOMPARE(answer["data"], json::object());
             return;
         }
-        const json& user_record = answer["data"];
-        QCOMPARE(keysOf(user_record),
+        const json& userRecord = answer["data"];
+        QCOMPARE(keysOf(userRecord),
                  (std::vector<std::string>{"user_id", "app_version", "warehouse_name", "token"}));
-        QCOMPARE(user_record["user_id"].get<qint64>(), userId);
-        QVERIFY(!user_record["token"].get<std::string>().empty());
+        QCOMPARE(userRecord["user_id"].get<qint64>(), userId);
+        QVERIFY(!userRecord["token"].get<std::string>().empty());
         const json users = json::parse(fileContent(fixture.dir() / "users.json"));
         const auto configured = std::find_if(users.begin(), users.end(), [&](const json& entry) {
             return entry["user_id"] == userId;
         });
         QVERIFY(configured != users.end());
-        QCOMPARE(user_record["app_version"], (*configured)["app_version"]);
-        QCOMPARE(user_record["warehouse_name"], (*configured)["warehouse_name"]);
+        QCOMPARE(userRecord["app_version"], (*configured)["app_version"]);
+        QCOMPARE(userRecord["warehouse_name"], (*configured)["warehouse_name"]);
     }
 
     void signInWithoutOrWithMalformedCredentials_data() {
