@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-extern "C" __attribute__((visibility("default"))) int tavrel_app_main(
+extern "C" TAVREL_APP_EXPORT int tavrel_app_main(
     const TavrelAppContext* context) {
     QStringList arguments;
     for (int i = 0; i < context->argc; ++i)

@@ -26,6 +26,12 @@ typedef int (*TavrelAppEntry)(const TavrelAppContext* context);
 
 #define TAVREL_APP_ENTRY_SYMBOL "tavrel_app_main"
 
+#if defined(_WIN32)
+#define TAVREL_APP_EXPORT __declspec(dllexport)
+#else
+#define TAVREL_APP_EXPORT __attribute__((visibility("default")))
+#endif
+
 // Exceptions that escape an event handler are caught by the engine's event loop and handed
 // here, so the application can record them and keep running.
 typedef void (*TavrelUncaughtErrorHandler)(const char* description, void* user_data);

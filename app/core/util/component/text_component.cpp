@@ -42,7 +42,7 @@ void TextComponent::setMaxLines(int maxLines) {
 
 void TextComponent::retranslate() {
     const auto* scope = LocalizationScope::current();
-    m_displayed = scope ? scope->translate(m_text) : m_text;
+    m_displayed = scope && !m_text.isEmpty() ? scope->translate(m_text) : m_text;
     setAccessibleName(m_displayed);
     updateGeometry();
     update();

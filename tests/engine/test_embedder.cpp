@@ -1,0 +1,109 @@
+#include "engine/app_entry.h"
+#include "engine/embedder.h"
+#include "engine/method_channel.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+TavrelEngineRef createEngine(const char* appLibrary = nullptr, std::vector<const char*> args = {}) {
+    const TavrelEngineProperties properties{sizeof(TavrelEngineProperties),
+                                            "data/resources",
+                                            "data/icudtl.dat",
+                                            appLibrary,
+                                            static_cast<int>(args.size()),
+                                            args.data()};
+    return TavrelEngineCreate(&properties);
+}
+
+} // namespace
+
+class TestEmbedder : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void methodCallsOverTheMessenger() {
+        TavrelEngineRef engine = createEngine();
+        TavrelMessengerRef messenger = TavrelEngineGetMessenger(engine);
+        auto plugin = std::make_unique<tavrel::MethodChannel>(messenger, "test/echo");
+        plugin->setMethodCallHandler([](const std::string& method, const nlohmann::json& args,
+                                       const tavrel::MethodChannel::Respond& respond) {
+            if (method == "echo")
+                respond(tavrel::MethodReply::success(args));
+            else
+                respond(tavrel::MethodReply::failure("not_implemented", method));
+        });
+        const tavrel::MethodChannel client(messenger, "test/echo");
+        std::vector<tavrel::MethodReply> replies;
+        const auto collect = [&](const tavrel::MethodReply& reply) { replies.push_back(reply); };
+        client.invokeMethod("echo", {{"n", 1}}, collect);
+        client.invokeMethod("other", nullptr, collect);
+        tavrel::MethodChannel(messenger, "test/nobody").invokeMethod("echo", nullptr, collect);
+        QCOMPARE(replies.size(), std::size_t(3));
+        QVERIFY(replies[0].ok);
+        QCOMPARE(replies[0].result["n"].get<int>(), 1);
+        QCOMPARE(replies[1].errorCode, std::string("not_implemented"));
+        QCOMPARE(replies[2].errorCode, std::string("missing_plugin"));
+
+        // The registrar hands out the engine's messenger, the same one for a name.
+        TavrelPluginRegistrarRef registrar = TavrelEngineGetPluginRegistrar(engine, "a");
+        QCOMPARE(TavrelEngineGetPluginRegistrar(engine, "a"), registrar);
+        QCOMPARE(TavrelPluginRegistrarGetMessenger(registrar), messenger);
+        plugin.reset();
+        QVERIFY(TavrelEngineDestroy(engine));
+    }
+
+    void firstFrameShowsTheWindowAndClosingEndsTheLoop() {
+        TavrelViewControllerRef controller = TavrelViewControllerCreate(1280, 720, createEngine());
+        QVERIFY(controller);
+        TavrelViewRef view = TavrelViewControllerGetView(controller);
+        auto* widget = reinterpret_cast<QWidget*>(view);
+        QCOMPARE(widget->size(), QSize(1280, 720));
+        TavrelViewSetTitle(view, "tavrel_app");
+        QCOMPARE(widget->windowTitle(), QString("tavrel_app"));
+
+        struct Frame {
+            TavrelViewRef view;
+            int frames = 0;
+            bool visibleBefore = true;
+        } frame{view};
+        TavrelEngineSetNextFrameCallback(
+            TavrelViewControllerGetEngine(controller),
+            [](void* data) {
+                auto* frame = static_cast<Frame*>(data);
+                frame->visibleBefore = reinterpret_cast<QWidget*>(frame->view)->isVisible();
+                ++frame->frames;
+                TavrelViewShow(frame->view);
+            },
+            &frame);
+        QTest::qWait(20);
+        QCOMPARE(frame.frames, 0);
+        TavrelViewControllerForceRedraw(controller);
+        QTRY_COMPARE(frame.frames, 1);
+        QVERIFY(!frame.visibleBefore);
+        QVERIFY(widget->isVisible());
+        QVERIFY(TavrelViewGetNativeWindow(view));
+
+        QTimer::singleShot(0, widget, &QWidget::close);
+        QCOMPARE(TavrelEngineRunLoop(), 0);
+        TavrelViewControllerDestroy(controller);
+    }
+
+    void viewFailsWhenTheApplicationCannotStart() {
+        QVERIFY(!TavrelViewControllerCreate(1280, 720, createEngine("data/missing.so")));
+        // The real application without a configuration refuses to start.
+        const QByteArray app = QDir(qEnvironmentVariable("TAVREL_TEST_ASSETS"))
+                                   .absoluteFilePath("../app.so")
+                                   .toUtf8();
+        qputenv("HOME", QDir::tempPath().toUtf8() + "/tavrel-no-home");
+        qputenv("XDG_CONFIG_HOME", QDir::tempPath().toUtf8() + "/tavrel-no-config");
+        QVERIFY(!TavrelViewControllerCreate(1280, 720,
+                                            createEngine(app.constData(), {"--config", "/none.ini"})));
+        QVERIFY(!TavrelViewControllerCreate(0, 720, createEngine()));
+    }
+};
+
+TAVREL_TEST_MAIN(TestEmbedder)
+#include "test_embedder.moc"
