@@ -11,8 +11,7 @@
 
 #include <cstdio>
 
-extern "C" TAVREL_APP_EXPORT int tavrel_app_main(
-    const TavrelAppContext* context) {
+extern "C" TAVREL_APP_EXPORT int tavrel_app_main(const TavrelAppContext* context) {
     QStringList arguments;
     for (int i = 0; i < context->argc; ++i)
         arguments << QString::fromUtf8(context->argv[i]);

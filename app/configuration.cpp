@@ -15,7 +15,8 @@ enum class Kind { text, url, file };
 const QString kDefaultCaptureUrl = QStringLiteral("http://127.0.0.1:5000/CaptureImage");
 
 QString environmentName(const QString& key) {
-    return QStringLiteral("TAVREL_") + QString(key).replace(QLatin1Char('/'), QLatin1Char('_')).toUpper();
+    return QStringLiteral("TAVREL_") +
+           QString(key).replace(QLatin1Char('/'), QLatin1Char('_')).toUpper();
 }
 
 QString argumentValue(const QStringList& arguments, const QString& name) {
@@ -73,7 +74,11 @@ Configuration Configuration::load(const QStringList& arguments,
     };
     Cloud& cloud = config.cloud;
     const QList<Entry> entries{
-        {QStringLiteral("classification/base_url"), true, Kind::url, &config.classificationBaseUrl, {}},
+        {QStringLiteral("classification/base_url"),
+         true,
+         Kind::url,
+         &config.classificationBaseUrl,
+         {}},
         {QStringLiteral("upload/base_url"), true, Kind::url, &config.uploadBaseUrl, {}},
         {QStringLiteral("upload/access_key"), true, Kind::text, &config.uploadAccessKey, {}},
         {QStringLiteral("support/base_url"), true, Kind::url, &config.supportBaseUrl, {}},
@@ -81,7 +86,11 @@ Configuration Configuration::load(const QStringList& arguments,
         {QStringLiteral("tls/extra_ca_file"), false, Kind::file, &config.extraCaFile, {}},
         {QStringLiteral("cloud/api_key"), true, Kind::text, &cloud.apiKey, {}},
         {QStringLiteral("cloud/app_id"), true, Kind::text, &cloud.appId, {}},
-        {QStringLiteral("cloud/messaging_sender_id"), true, Kind::text, &cloud.messagingSenderId, {}},
+        {QStringLiteral("cloud/messaging_sender_id"),
+         true,
+         Kind::text,
+         &cloud.messagingSenderId,
+         {}},
         {QStringLiteral("cloud/project_id"), true, Kind::text, &cloud.projectId, {}},
         {QStringLiteral("cloud/auth_domain"), true, Kind::text, &cloud.authDomain, {}},
         {QStringLiteral("cloud/storage_bucket"), true, Kind::text, &cloud.storageBucket, {}},
@@ -110,9 +119,9 @@ Configuration Configuration::load(const QStringList& arguments,
             const QUrl url(value, QUrl::StrictMode);
             if (!url.isValid() || url.host().isEmpty() ||
                 (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
-                throw ConfigurationError("setting " + where.toStdString() +
-                                         " is not an http or https address: " +
-                                         value.toStdString());
+                throw ConfigurationError(
+                    "setting " + where.toStdString() +
+                    " is not an http or https address: " + value.toStdString());
         } else if (entry.kind == Kind::file && !QFileInfo(value).isFile()) {
             throw ConfigurationError("setting " + where.toStdString() +
                                      " names a file that does not exist: " + value.toStdString());

@@ -30,8 +30,8 @@ namespace {
 // The folder holds the session and the key material: only its owner may enter it.
 void prepareStorage(const QString& dir) {
     QDir().mkpath(dir);
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                   QFileDevice::ExeOwner);
+    QFile::setPermissions(dir,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 void recordFatal(const QString& description) {
@@ -80,8 +80,8 @@ QCoro::Task<> main(StartupContext context) {
             nullptr);
 
     // 5. The locale saved by an earlier run, else the system's.
-    auto* scope = new LocalizationScope(
-        std::make_unique<PreferencesStore>(configuration.preferencesFile()));
+    auto* scope =
+        new LocalizationScope(std::make_unique<PreferencesStore>(configuration.preferencesFile()));
     co_await scope->initialize(context.systemLocale);
 
     // 6. Read once; the alternate sign-in page reads it again when it needs it.
@@ -94,8 +94,8 @@ QCoro::Task<> main(StartupContext context) {
                  Configuration configuration) -> QCoro::Task<> {
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         setupDependencies(configuration);
-        AppConfig::create({.baseUrl = configuration.classificationBaseUrl,
-                           .flavor = FlavorEnum::production});
+        AppConfig::create(
+            {.baseUrl = configuration.classificationBaseUrl, .flavor = FlavorEnum::production});
         if (root)
             showUserInterface(root, scope);
     }(root, scope, configuration));

@@ -7,6 +7,5 @@ PackageInfo PackageInfo::fromPlatform() {
 }
 
 PackageInfo PackageInfo::parse(const QString& versionText) {
-    return {versionText.section(QLatin1Char('+'), 0, 0),
-            versionText.section(QLatin1Char('+'), 1)};
+    return {versionText.section(QLatin1Char('+'), 0, 0), versionText.section(QLatin1Char('+'), 1)};
 }

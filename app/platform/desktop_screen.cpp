@@ -24,10 +24,9 @@ void addStateHolders(ProviderScope& scope) {
     ServiceLocator& services = serviceLocatorInstance();
     scope.add<SplashProvider>([] { return new SplashProvider; });
     scope.add<LoginProvider>([&services] {
-        return new LoginProvider(services.get<DioClientNetwork>(),
-                                 services.get<DioClientNetworkBucket>(),
-                                 services.get<SharedPreferencesService>(),
-                                 services.get<DioApiServices>());
+        return new LoginProvider(
+            services.get<DioClientNetwork>(), services.get<DioClientNetworkBucket>(),
+            services.get<SharedPreferencesService>(), services.get<DioApiServices>());
     });
     scope.add<GetCameraProvider>([] { return new GetCameraProvider; });
     scope.add<CommonProvider>([&services] {

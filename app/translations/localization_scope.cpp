@@ -62,8 +62,8 @@ QCoro::Task<> LocalizationScope::setLocale(const AppLocale& locale) {
 QString LocalizationScope::translate(const QString& text) const {
     if (const auto translated = m_table.lookup(text))
         return *translated;
-    LoggerUtil::logs(QStringLiteral("[Localization] Warning: localization key [%1] not found")
-                         .arg(text));
+    LoggerUtil::logs(
+        QStringLiteral("[Localization] Warning: localization key [%1] not found").arg(text));
     return text;
 }
 

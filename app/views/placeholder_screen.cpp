@@ -5,12 +5,11 @@
 
 #include <QVBoxLayout>
 
-PlaceholderScreen::PlaceholderScreen(const QString& screenName, QWidget* parent)
-    : QWidget(parent) {
+PlaceholderScreen::PlaceholderScreen(const QString& screenName, QWidget* parent) : QWidget(parent) {
     setObjectName(screenName);
     setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new TextComponent(screenName, Qt::AlignHCenter,
-                                        FontStylesConstants::muliHeadingOne()),
-                      0, Qt::AlignCenter);
+    layout->addWidget(
+        new TextComponent(screenName, Qt::AlignHCenter, FontStylesConstants::muliHeadingOne()), 0,
+        Qt::AlignCenter);
 }

@@ -1,5 +1,5 @@
-#include "engine/app_entry.h"
 #include "engine/embedder.h"
+#include "engine/app_entry.h"
 
 #include "engine.h"
 #include "engine_application.h"
@@ -105,9 +105,8 @@ int TavrelEngineRunLoop(void) {
     return QApplication::exec();
 }
 
-bool TavrelMessengerSend(TavrelMessengerRef messenger, const char* channel,
-                         const uint8_t* message, size_t size, TavrelBinaryReply reply,
-                         void* userData) {
+bool TavrelMessengerSend(TavrelMessengerRef messenger, const char* channel, const uint8_t* message,
+                         size_t size, TavrelBinaryReply reply, void* userData) {
     return Messenger::from(messenger)->send(channel, message, size, reply, userData);
 }
 

@@ -28,12 +28,9 @@ void showView(void* view) {
 
 int main(int argc, char** argv) {
     const std::vector<const char*> arguments(argv + 1, argv + argc);
-    const TavrelEngineProperties properties{sizeof(TavrelEngineProperties),
-                                            "data/resources",
-                                            "data/icudtl.dat",
-                                            "data/app.so",
-                                            static_cast<int>(arguments.size()),
-                                            arguments.data()};
+    const TavrelEngineProperties properties{
+        sizeof(TavrelEngineProperties),     "data/resources", "data/icudtl.dat", "data/app.so",
+        static_cast<int>(arguments.size()), arguments.data()};
     TavrelEngineRef engine = TavrelEngineCreate(&properties);
     if (!engine) {
         std::fputs("tavrel_app: the engine could not be created\n", stderr);

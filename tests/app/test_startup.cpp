@@ -77,11 +77,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing key") << "upload/access_key" << "" << "[upload] access_key";
-        QTest::newRow("missing cloud") << "cloud/project_id" << "" << "[cloud] project_id";
-        QTest::newRow("bad address") << "support/base_url" << "support:800"
+        QTest::newRow("missing key") << "upload/access_key"
+                                     << ""
+                                     << "[upload] access_key";
+        QTest::newRow("missing cloud") << "cloud/project_id"
+                                       << ""
+                                       << "[cloud] project_id";
+        QTest::newRow("bad address") << "support/base_url"
+                                     << "support:800"
                                      << "not an http or https address";
-        QTest::newRow("missing CA file") << "tls/extra_ca_file" << "/nonexistent/ca.pem"
+        QTest::newRow("missing CA file") << "tls/extra_ca_file"
+                                         << "/nonexistent/ca.pem"
                                          << "does not exist";
     }
 
@@ -139,8 +145,8 @@ private Q_SLOTS:
         QCOMPARE(&providers->read<CommonProvider>(), before);
 
         // An error escaping a handler is recorded once as fatal; the window goes on.
-        auto* failing = new ButtonComponent("next", [] { throw std::runtime_error("boom"); },
-                                            Qt::blue, screen);
+        auto* failing = new ButtonComponent(
+            "next", [] { throw std::runtime_error("boom"); }, Qt::blue, screen);
         failing->resize(100, 40);
         failing->show();
         QTest::mouseClick(failing, Qt::LeftButton);

@@ -10,12 +10,9 @@
 namespace {
 
 TavrelEngineRef createEngine(const char* appLibrary = nullptr, std::vector<const char*> args = {}) {
-    const TavrelEngineProperties properties{sizeof(TavrelEngineProperties),
-                                            "data/resources",
-                                            "data/icudtl.dat",
-                                            appLibrary,
-                                            static_cast<int>(args.size()),
-                                            args.data()};
+    const TavrelEngineProperties properties{
+        sizeof(TavrelEngineProperties), "data/resources", "data/icudtl.dat", appLibrary,
+        static_cast<int>(args.size()),  args.data()};
     return TavrelEngineCreate(&properties);
 }
 
@@ -29,7 +26,7 @@ private Q_SLOTS:
         TavrelMessengerRef messenger = TavrelEngineGetMessenger(engine);
         auto plugin = std::make_unique<tavrel::MethodChannel>(messenger, "test/echo");
         plugin->setMethodCallHandler([](const std::string& method, const nlohmann::json& args,
-                                       const tavrel::MethodChannel::Respond& respond) {
+                                        const tavrel::MethodChannel::Respond& respond) {
             if (method == "echo")
                 respond(tavrel::MethodReply::success(args));
             else
@@ -94,13 +91,12 @@ private Q_SLOTS:
     void viewFailsWhenTheApplicationCannotStart() {
         QVERIFY(!TavrelViewControllerCreate(1280, 720, createEngine("data/missing.so")));
         // The real application without a configuration refuses to start.
-        const QByteArray app = QDir(qEnvironmentVariable("TAVREL_TEST_ASSETS"))
-                                   .absoluteFilePath("../app.so")
-                                   .toUtf8();
+        const QByteArray app =
+            QDir(qEnvironmentVariable("TAVREL_TEST_ASSETS")).absoluteFilePath("../app.so").toUtf8();
         qputenv("HOME", QDir::tempPath().toUtf8() + "/tavrel-no-home");
         qputenv("XDG_CONFIG_HOME", QDir::tempPath().toUtf8() + "/tavrel-no-config");
-        QVERIFY(!TavrelViewControllerCreate(1280, 720,
-                                            createEngine(app.constData(), {"--config", "/none.ini"})));
+        QVERIFY(!TavrelViewControllerCreate(
+            1280, 720, createEngine(app.constData(), {"--config", "/none.ini"})));
         QVERIFY(!TavrelViewControllerCreate(0, 720, createEngine()));
     }
 };

@@ -12,8 +12,8 @@ TestEnvironment::TestEnvironment() {
     FontStylesConstants::loadBundledFonts(assets);
     QApplication::setFont(QFont(QStringLiteral("Roboto"), 10));
     Navigator::setAnimationsEnabled(false);
-    const TavrelEngineProperties properties{sizeof(TavrelEngineProperties), nullptr, nullptr,
-                                            nullptr, 0, nullptr};
+    const TavrelEngineProperties properties{
+        sizeof(TavrelEngineProperties), nullptr, nullptr, nullptr, 0, nullptr};
     m_engine = TavrelEngineCreate(&properties);
     EngineBinding::ensureInitialized(messenger(), assets);
 }

@@ -23,10 +23,10 @@ private:
 };
 
 // Like QTEST_MAIN, with a TestEnvironment around the test object.
-#define TAVREL_TEST_MAIN(TestObject)                                                            \
-    int main(int argc, char** argv) {                                                           \
-        QApplication app(argc, argv);                                                           \
-        TestEnvironment environment;                                                            \
-        TestObject test;                                                                        \
-        return QTest::qExec(&test, argc, argv);                                                 \
+#define TAVREL_TEST_MAIN(TestObject)                                                               \
+    int main(int argc, char** argv) {                                                              \
+        QApplication app(argc, argv);                                                              \
+        TestEnvironment environment;                                                               \
+        TestObject test;                                                                           \
+        return QTest::qExec(&test, argc, argv);                                                    \
     }

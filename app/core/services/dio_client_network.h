@@ -1,4 +1,5 @@
 #pragma once
 
-// The classification service's HTTP client holder; its client and base address come with initializeDioClientNetwork.
+// The classification service's HTTP client holder; its client and base address come with
+// initializeDioClientNetwork.
 class DioClientNetwork {};

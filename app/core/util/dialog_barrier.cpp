@@ -27,7 +27,7 @@ void DialogBarrier::resizeEvent(QResizeEvent* event) {
     } else {
         const int w = qMin(qMax(m_content->sizeHint().width(), 280), qMax(280, width() - 80));
         const int preferred = m_content->hasHeightForWidth() ? m_content->heightForWidth(w)
-                                                              : m_content->sizeHint().height();
+                                                             : m_content->sizeHint().height();
         const int h = qMin(preferred, height() - 48);
         m_content->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
     }

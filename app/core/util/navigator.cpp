@@ -41,8 +41,8 @@ void Navigator::setAnimationsEnabled(bool enabled) {
 Route* Navigator::routeNamed(const QString& name, const std::any& arguments) const {
     Route* route = m_generator ? m_generator({name, arguments}) : nullptr;
     if (!route)
-        throw std::invalid_argument("Could not find a generator for route \"" +
-                                    name.toStdString() + "\"");
+        throw std::invalid_argument("Could not find a generator for route \"" + name.toStdString() +
+                                    "\"");
     return route;
 }
 

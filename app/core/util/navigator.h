@@ -42,8 +42,7 @@ public:
                                            const QVariant& result = {});
     // Pushes and removes every other route, dialogs included.
     QFuture<QVariant> pushAndRemoveUntil(Route* route);
-    QFuture<QVariant> pushNamedAndRemoveUntil(const QString& name,
-                                              const std::any& arguments = {});
+    QFuture<QVariant> pushNamedAndRemoveUntil(const QString& name, const std::any& arguments = {});
     // Pops the topmost route, a dialog included; the last route stays.
     bool pop(const QVariant& result = {});
     bool canPop() const { return m_routes.size() > 1; }

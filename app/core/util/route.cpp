@@ -16,8 +16,8 @@ Route* Route::page(QWidget* widget, Transition transition) {
 
 Route* Route::dialog(QWidget* content, bool barrierDismissible) {
     auto* barrier = new DialogBarrier(content);
-    auto* route = new Route(Kind::dialog, Transition::standard, barrier, content,
-                            barrierDismissible);
+    auto* route =
+        new Route(Kind::dialog, Transition::standard, barrier, content, barrierDismissible);
     connect(barrier, &DialogBarrier::tappedOutside, route, &Route::barrierTapped);
     return route;
 }

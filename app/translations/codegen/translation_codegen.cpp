@@ -75,8 +75,9 @@ int main(int argc, char** argv) {
         // Positions sorted by key, for binary search.
         std::vector<std::size_t> order(entries.size());
         std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(),
-                  [&](std::size_t a, std::size_t b) { return entries[a].first < entries[b].first; });
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return entries[a].first < entries[b].first;
+        });
         out << "constexpr unsigned short k_" << locale << "_byKey[] = {";
         for (std::size_t i = 0; i < order.size(); ++i)
             out << (i % 16 == 0 ? "\n    " : " ") << order[i] << ',';

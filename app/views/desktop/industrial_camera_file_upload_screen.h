@@ -7,7 +7,8 @@
 class IndustrialCameraFileUploadScreen : public PlaceholderScreen {
     Q_OBJECT
 public:
-    explicit IndustrialCameraFileUploadScreen(const SingleFileUploadArgs& args, QWidget* parent = nullptr);
+    explicit IndustrialCameraFileUploadScreen(const SingleFileUploadArgs& args,
+                                              QWidget* parent = nullptr);
 
     const SingleFileUploadArgs& args() const { return m_args; }
 

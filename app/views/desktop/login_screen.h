@@ -6,5 +6,4 @@ class LoginScreen : public PlaceholderScreen {
     Q_OBJECT
 public:
     explicit LoginScreen(QWidget* parent = nullptr);
-
 };

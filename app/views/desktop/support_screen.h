@@ -6,5 +6,4 @@ class SupportScreen : public PlaceholderScreen {
     Q_OBJECT
 public:
     explicit SupportScreen(QWidget* parent = nullptr);
-
 };

@@ -9,15 +9,15 @@ extern "C" {
 #endif
 
 typedef struct {
-  size_t struct_size;
-  TavrelEngineRef engine;
-  TavrelMessengerRef messenger;
-  // The QWidget the application fills with its user interface.
-  void* root_widget;
-  // Absolute path of the engine's asset folder (fonts, pictures).
-  const char* assets_path;
-  int argc;
-  const char* const* argv;
+    size_t struct_size;
+    TavrelEngineRef engine;
+    TavrelMessengerRef messenger;
+    // The QWidget the application fills with its user interface.
+    void* root_widget;
+    // Absolute path of the engine's asset folder (fonts, pictures).
+    const char* assets_path;
+    int argc;
+    const char* const* argv;
 } TavrelAppContext;
 
 // The application library exports this under TAVREL_APP_ENTRY_SYMBOL. A non-zero result

@@ -30,12 +30,12 @@ typedef struct TavrelMessageResponse* TavrelMessageResponseRef;
 
 // Paths are UTF-8; relative paths are taken from the folder of the executable.
 typedef struct {
-  size_t struct_size;
-  const char* assets_path;
-  const char* icu_data_path;
-  const char* app_library_path;
-  int entrypoint_argc;
-  const char* const* entrypoint_argv;
+    size_t struct_size;
+    const char* assets_path;
+    const char* icu_data_path;
+    const char* app_library_path;
+    int entrypoint_argc;
+    const char* const* entrypoint_argv;
 } TavrelEngineProperties;
 
 // Ownership passes to the caller; NULL when the engine cannot be started.
@@ -58,14 +58,16 @@ TAVREL_ENGINE_EXPORT TavrelViewControllerRef TavrelViewControllerCreate(int widt
                                                                         TavrelEngineRef engine);
 // Destroys the view and shuts its engine down.
 TAVREL_ENGINE_EXPORT void TavrelViewControllerDestroy(TavrelViewControllerRef controller);
-TAVREL_ENGINE_EXPORT TavrelEngineRef TavrelViewControllerGetEngine(TavrelViewControllerRef controller);
+TAVREL_ENGINE_EXPORT TavrelEngineRef
+TavrelViewControllerGetEngine(TavrelViewControllerRef controller);
 TAVREL_ENGINE_EXPORT TavrelViewRef TavrelViewControllerGetView(TavrelViewControllerRef controller);
 TAVREL_ENGINE_EXPORT void TavrelViewControllerForceRedraw(TavrelViewControllerRef controller);
 // Offers a message of the top-level window to the view first. Returns true when the view
 // handled it; |result| then holds what the window procedure returns.
-TAVREL_ENGINE_EXPORT bool TavrelViewControllerHandleTopLevelWindowProc(
-    TavrelViewControllerRef controller, void* hwnd, unsigned int message, uintptr_t wparam,
-    intptr_t lparam, intptr_t* result);
+TAVREL_ENGINE_EXPORT bool
+TavrelViewControllerHandleTopLevelWindowProc(TavrelViewControllerRef controller, void* hwnd,
+                                             unsigned int message, uintptr_t wparam,
+                                             intptr_t lparam, intptr_t* result);
 
 // The native window of the view (an HWND on Windows, an X11 window id elsewhere).
 TAVREL_ENGINE_EXPORT void* TavrelViewGetNativeWindow(TavrelViewRef view);

@@ -15,11 +15,10 @@ class CloudCorePlugin {
 public:
     explicit CloudCorePlugin(TavrelMessengerRef messenger)
         : m_channel(messenger, "tavrel/cloud_core") {
-        m_channel.setMethodCallHandler(
-            [this](const std::string& method, const nlohmann::json& args,
-                   const tavrel::MethodChannel::Respond& respond) {
-                respond(handle(method, args));
-            });
+        m_channel.setMethodCallHandler([this](const std::string& method, const nlohmann::json& args,
+                                              const tavrel::MethodChannel::Respond& respond) {
+            respond(handle(method, args));
+        });
     }
 
 private:
@@ -32,8 +31,8 @@ private:
     }
 
     tavrel::MethodReply initializeApp(const nlohmann::json& args) {
-        static const char* const required[] = {"apiKey",     "appId",      "messagingSenderId",
-                                               "projectId",  "authDomain", "storageBucket",
+        static const char* const required[] = {"apiKey",       "appId",      "messagingSenderId",
+                                               "projectId",    "authDomain", "storageBucket",
                                                "measurementId"};
         const auto options = args.value("options", nlohmann::json::object());
         for (const char* key : required) {

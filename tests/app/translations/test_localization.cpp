@@ -26,18 +26,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("saved");
         QTest::addColumn<QString>("system");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("German system") << QString() << "de-DE" << "de_DE";
-        QTest::newRow("US English system") << QString() << "en-US" << "en_US";
-        QTest::newRow("Romanian system") << QString() << "ro_RO" << "ro_RO";
-        QTest::newRow("British English") << QString() << "en-GB" << "de_DE";
-        QTest::newRow("French") << QString() << "fr_FR" << "de_DE";
-        QTest::newRow("Swiss German") << QString() << "de-CH" << "de_DE";
-        QTest::newRow("Austrian German") << QString() << "de_AT" << "de_DE";
-        QTest::newRow("language without country") << QString() << "en" << "de_DE";
-        QTest::newRow("POSIX locale") << QString() << "C" << "de_DE";
-        QTest::newRow("encoding suffix") << QString() << "en_US.UTF-8" << "en_US";
-        QTest::newRow("saved Romanian wins") << "ro_RO" << "de_DE" << "ro_RO";
-        QTest::newRow("saved unsupported") << "fr_FR" << "en_US" << "de_DE";
+        QTest::newRow("German system") << QString() << "de-DE"
+                                       << "de_DE";
+        QTest::newRow("US English system") << QString() << "en-US"
+                                           << "en_US";
+        QTest::newRow("Romanian system") << QString() << "ro_RO"
+                                         << "ro_RO";
+        QTest::newRow("British English") << QString() << "en-GB"
+                                         << "de_DE";
+        QTest::newRow("French") << QString() << "fr_FR"
+                                << "de_DE";
+        QTest::newRow("Swiss German") << QString() << "de-CH"
+                                      << "de_DE";
+        QTest::newRow("Austrian German") << QString() << "de_AT"
+                                         << "de_DE";
+        QTest::newRow("language without country") << QString() << "en"
+                                                  << "de_DE";
+        QTest::newRow("POSIX locale") << QString() << "C"
+                                      << "de_DE";
+        QTest::newRow("encoding suffix") << QString() << "en_US.UTF-8"
+                                         << "en_US";
+        QTest::newRow("saved Romanian wins") << "ro_RO"
+                                             << "de_DE"
+                                             << "ro_RO";
+        QTest::newRow("saved unsupported") << "fr_FR"
+                                           << "en_US"
+                                           << "de_DE";
     }
 
     void startLocale() {
@@ -101,22 +115,48 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("key with trailing space") << "de_DE" << "brand " << "Marke";
-        QTest::newRow("same word without the space") << "de_DE" << "brand" << "brand";
-        QTest::newRow("Submit is not submit (de)") << "de_DE" << "Submit" << "Submit";
-        QTest::newRow("Submit is not submit (ro)") << "ro_RO" << "Submit" << "Submit";
-        QTest::newRow("language code") << "en_US" << "DE" << "DE";
-        QTest::newRow("joined text") << "de_DE" << "articleNum : 4711" << "articleNum : 4711";
-        QTest::newRow("photo number") << "de_DE" << "photoNumber 2" << "photoNumber 2";
-        QTest::newRow("trailing spaces kept") << "en_US" << "log_off" << "Log off ";
-        QTest::newRow("German trailing spaces") << "de_DE" << "login_successful"
+        QTest::newRow("key with trailing space") << "de_DE"
+                                                 << "brand "
+                                                 << "Marke";
+        QTest::newRow("same word without the space") << "de_DE"
+                                                     << "brand"
+                                                     << "brand";
+        QTest::newRow("Submit is not submit (de)") << "de_DE"
+                                                   << "Submit"
+                                                   << "Submit";
+        QTest::newRow("Submit is not submit (ro)") << "ro_RO"
+                                                   << "Submit"
+                                                   << "Submit";
+        QTest::newRow("language code") << "en_US"
+                                       << "DE"
+                                       << "DE";
+        QTest::newRow("joined text") << "de_DE"
+                                     << "articleNum : 4711"
+                                     << "articleNum : 4711";
+        QTest::newRow("photo number") << "de_DE"
+                                      << "photoNumber 2"
+                                      << "photoNumber 2";
+        QTest::newRow("trailing spaces kept") << "en_US"
+                                              << "log_off"
+                                              << "Log off ";
+        QTest::newRow("German trailing spaces") << "de_DE"
+                                                << "login_successful"
                                                 << "Anmeldung erfolgreich    ";
-        QTest::newRow("home in German") << "de_DE" << "home_Home" << "Startbildschirm";
-        QTest::newRow("home in English") << "en_US" << "home_Home" << "Home";
-        QTest::newRow("okay in Romanian") << "ro_RO" << "okay" << "Bine";
-        QTest::newRow("no fallback to other locale") << "en_US" << "article_number"
+        QTest::newRow("home in German") << "de_DE"
+                                        << "home_Home"
+                                        << "Startbildschirm";
+        QTest::newRow("home in English") << "en_US"
+                                         << "home_Home"
+                                         << "Home";
+        QTest::newRow("okay in Romanian") << "ro_RO"
+                                          << "okay"
+                                          << "Bine";
+        QTest::newRow("no fallback to other locale") << "en_US"
+                                                     << "article_number"
                                                      << "article_number";
-        QTest::newRow("upper-cased user name") << "de_DE" << "OPERATOR1" << "OPERATOR1";
+        QTest::newRow("upper-cased user name") << "de_DE"
+                                               << "OPERATOR1"
+                                               << "OPERATOR1";
     }
 
     void lookup() {

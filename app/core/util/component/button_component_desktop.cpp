@@ -14,8 +14,8 @@ ButtonComponentDesktop::ButtonComponentDesktop(const QString& buttonType, const 
                                                Action onTap, std::optional<double> width,
                                                QWidget* parent)
     : LabelledButton(new TextComponent(text, Qt::AlignHCenter,
-                                       TextStyle{QStringLiteral("Roboto"), 26, QFont::Normal,
-                                                 false, 1.0, AppColors::white},
+                                       TextStyle{QStringLiteral("Roboto"), 26, QFont::Normal, false,
+                                                 1.0, AppColors::white},
                                        3),
                      std::move(onTap), parent),
       m_buttonType(buttonType) {

@@ -10,8 +10,8 @@ constexpr int kPadding = 8;
 
 DialogTextButton::DialogTextButton(const QString& text, Action onTap, QWidget* parent)
     : LabelledButton(new TextComponent(text, Qt::AlignHCenter,
-                                       TextStyle{QStringLiteral("Roboto"), 14, QFont::Medium,
-                                                 false, 1.2, AppColors::blue},
+                                       TextStyle{QStringLiteral("Roboto"), 14, QFont::Medium, false,
+                                                 1.2, AppColors::blue},
                                        3),
                      std::move(onTap), parent) {
     setMinimumHeight(36);

@@ -86,12 +86,10 @@ DialogTextButton* closingButton(const QString& text, std::function<void()> actio
 void LoadingDialog::showOptionsDialog(QWidget* context, DialogAction onButtonOne,
                                       DialogAction onButtonTwo, const OptionsDialogTexts& texts) {
     auto* card = new DialogCard(QStringLiteral("alert_Alert"), 3, texts.description, 9);
-    card->addButton(closingButton(texts.buttonOneText, [context, onButtonOne] {
-        onButtonOne(context);
-    }));
-    card->addButton(closingButton(texts.buttonTwoText, [context, onButtonTwo] {
-        onButtonTwo(context);
-    }));
+    card->addButton(
+        closingButton(texts.buttonOneText, [context, onButtonOne] { onButtonOne(context); }));
+    card->addButton(
+        closingButton(texts.buttonTwoText, [context, onButtonTwo] { onButtonTwo(context); }));
     Navigator::of(context)->push(Route::dialog(card, true));
 }
 

@@ -14,10 +14,9 @@ const QColor kNoticeColor(0xFF323232u);
 
 NoticeArea::NoticeArea(QWidget* parent)
     : QWidget(parent),
-      m_text(new TextComponent({}, Qt::AlignHCenter,
-                               TextStyle{QStringLiteral("Roboto"), 14, QFont::Normal, false, 1.2,
-                                         Qt::white},
-                               3, this)) {
+      m_text(new TextComponent(
+          {}, Qt::AlignHCenter,
+          TextStyle{QStringLiteral("Roboto"), 14, QFont::Normal, false, 1.2, Qt::white}, 3, this)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 14);

@@ -6,5 +6,5 @@ void SnackbarComponent::showSnackbar(const QWidget* context, const QString& mess
                                      bool extendDurationTime) {
     if (NoticeArea* area = NoticeArea::of(context))
         area->enqueue({message, NoticeArea::Kind::floating,
-                    extendDurationTime ? kExtendedDurationMs : kDurationMs});
+                       extendDurationTime ? kExtendedDurationMs : kDurationMs});
 }

@@ -39,13 +39,12 @@ TextFiledComponent::TextFiledComponent(TextEditingController* controller, const 
                                        TextFiledOptions options, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_hintText(hintText),
       m_validator(std::move(validator)),
-      m_onTrailingIconPressed(std::move(options.onTrailingIconPressed)),
-      m_label(new QLabel(this)), m_eye(new QToolButton(this)), m_error(new QLabel(this)),
-      m_frame(new QWidget(this)) {
+      m_onTrailingIconPressed(std::move(options.onTrailingIconPressed)), m_label(new QLabel(this)),
+      m_eye(new QToolButton(this)), m_error(new QLabel(this)), m_frame(new QWidget(this)) {
     m_label->setText(labelText());
     m_label->setFont(labelFont());
-    m_label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                               .arg(AppColors::blue.name()));
+    m_label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(AppColors::blue.name()));
 
     auto* frameLayout = new QHBoxLayout(m_frame);
     frameLayout->setContentsMargins(12, 14, 8, 10);
@@ -141,7 +140,8 @@ bool TextFiledComponent::validate() {
         QString shown = *message;
         if (metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, shown).height() >
             2 * metrics.lineSpacing())
-            shown = metrics.elidedText(shown, Qt::ElideRight, 2 * width - metrics.averageCharWidth());
+            shown =
+                metrics.elidedText(shown, Qt::ElideRight, 2 * width - metrics.averageCharWidth());
         m_error->setText(shown);
         m_error->setAccessibleName(*message);
     }

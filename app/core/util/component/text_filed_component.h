@@ -30,8 +30,8 @@ public:
     using Validator = std::function<std::optional<QString>(const QString&)>;
 
     TextFiledComponent(TextEditingController* controller, const QString& hintText,
-                       KeyboardType keyboardType, Validator validator, TextFiledOptions options = {},
-                       QWidget* parent = nullptr);
+                       KeyboardType keyboardType, Validator validator,
+                       TextFiledOptions options = {}, QWidget* parent = nullptr);
 
     QString labelText() const;
     std::optional<bool> showPassword() const { return m_showPassword; }

@@ -1,4 +1,3 @@
 #include "views/mobile/Screen/login_page.h"
 
-LoginPage::LoginPage(QWidget* parent)
-    : PlaceholderScreen(QStringLiteral("LoginPage"), parent) {}
+LoginPage::LoginPage(QWidget* parent) : PlaceholderScreen(QStringLiteral("LoginPage"), parent) {}

@@ -6,5 +6,4 @@ class LoginPage : public PlaceholderScreen {
     Q_OBJECT
 public:
     explicit LoginPage(QWidget* parent = nullptr);
-
 };

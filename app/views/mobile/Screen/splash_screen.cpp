@@ -22,8 +22,8 @@ SplashScreen::SplashScreen(QWidget* parent) : QWidget(parent) {
     auto* logo = new QLabel;
     logo->setAccessibleName(QStringLiteral("logo"));
     const QPixmap picture(EngineBinding::assetPath(QStringLiteral("assets/icon.png")));
-    logo->setPixmap(picture.scaled(kLogoSize, kLogoSize, Qt::KeepAspectRatio,
-                                   Qt::SmoothTransformation));
+    logo->setPixmap(
+        picture.scaled(kLogoSize, kLogoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     layout->addWidget(logo, 0, Qt::AlignHCenter);
     layout->addWidget(new TextComponent(QStringLiteral("app_name"), Qt::AlignHCenter,
                                         FontStylesConstants::muliHeadingOne()),

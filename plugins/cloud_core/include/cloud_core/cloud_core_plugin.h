@@ -22,7 +22,8 @@ extern "C" {
 // The name under which hosts obtain this plugin's registrar.
 #define TAVREL_CLOUD_CORE_PLUGIN_NAME "cloud_core_plugin"
 
-TAVREL_CLOUD_CORE_PLUGIN_EXPORT void CloudCorePluginRegisterWithRegistrar(TavrelPluginRegistrarRef registrar);
+TAVREL_CLOUD_CORE_PLUGIN_EXPORT void
+CloudCorePluginRegisterWithRegistrar(TavrelPluginRegistrarRef registrar);
 
 #ifdef __cplusplus
 }

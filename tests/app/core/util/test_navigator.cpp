@@ -117,9 +117,10 @@ private Q_SLOTS:
         navigator.push(Route::page(page("a")));
         QFuture<QVariant> future = navigator.push(Route::page(page("b")));
         QTimer::singleShot(0, &navigator, [&navigator] { navigator.pop(QString("done")); });
-        const QVariant result = QCoro::waitFor(
-            [](QFuture<QVariant> popped) -> QCoro::Task<QVariant> { co_return co_await popped; }(
-                future));
+        const QVariant result =
+            QCoro::waitFor([](QFuture<QVariant> popped) -> QCoro::Task<QVariant> {
+                co_return co_await popped;
+            }(future));
         QCOMPARE(result.toString(), QString("done"));
     }
 };

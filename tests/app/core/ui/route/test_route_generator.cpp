@@ -52,8 +52,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<std::any>("argument");
         QTest::newRow("lower-case home") << "home" << std::any(QString("1"));
-        QTest::newRow("spelled camera route") << "industrialCamera"
-                                              << std::any(SingleFileUploadArgs{});
+        QTest::newRow("spelled camera route")
+            << "industrialCamera" << std::any(SingleFileUploadArgs{});
         QTest::newRow("unknown") << "settings" << std::any();
         QTest::newRow("Home without argument") << "Home" << std::any();
         QTest::newRow("Home with a number") << "Home" << std::any(42);

@@ -49,7 +49,8 @@ private Q_SLOTS:
     void buttonLooks() {
         int taps = 0;
         ButtonComponent disabled("confirm_Confirm", {}, AppColors::blue);
-        ButtonComponent enabled("confirm_Confirm", [&] { ++taps; }, AppColors::blue);
+        ButtonComponent enabled(
+            "confirm_Confirm", [&] { ++taps; }, AppColors::blue);
         disabled.resize(200, 40);
         enabled.resize(200, 40);
         QVERIFY(!disabled.isEnabled());
@@ -71,7 +72,8 @@ private Q_SLOTS:
         QWidget window;
         window.resize(1280, 720);
         int taps = 0;
-        auto* full = new ButtonComponentDesktop("fillButton", "next", [&] { ++taps; }, {}, &window);
+        auto* full = new ButtonComponentDesktop(
+            "fillButton", "next", [&] { ++taps; }, {}, &window);
         auto* narrow = new ButtonComponentDesktop("fillButton", "next", {}, 300.0, &window);
         window.show();
         QCOMPARE(full->width(), 1280);
@@ -100,8 +102,10 @@ private Q_SLOTS:
 
     void fieldLabelIsNeverLookedUp() {
         TextEditingController controller;
-        TextFiledComponent username(&controller, "username", TextFiledComponent::KeyboardType::text, {});
-        TextFiledComponent description(&controller, "Beschreibung", TextFiledComponent::KeyboardType::multiline, {});
+        TextFiledComponent username(&controller, "username", TextFiledComponent::KeyboardType::text,
+                                    {});
+        TextFiledComponent description(&controller, "Beschreibung",
+                                       TextFiledComponent::KeyboardType::multiline, {});
         TextFiledComponent empty(&controller, "", TextFiledComponent::KeyboardType::text, {});
         QCOMPARE(username.labelText(), QString("username*"));
         QCOMPARE(description.labelText(), QString("Beschreibung*"));
@@ -112,7 +116,8 @@ private Q_SLOTS:
     void eyeIcon() {
         TextEditingController controller;
         QList<bool> calls;
-        TextFiledComponent hidden(&controller, "password", TextFiledComponent::KeyboardType::text, {},
+        TextFiledComponent hidden(&controller, "password", TextFiledComponent::KeyboardType::text,
+                                  {},
                                   {.maxLine = 1,
                                    .minimumLines = 1,
                                    .onTrailingIconPressed = [&](bool value) { calls << value; },
@@ -128,15 +133,16 @@ private Q_SLOTS:
         QTest::mouseClick(hidden.trailingIcon(), Qt::LeftButton);
         QCOMPARE(calls, QList<bool>({false, true}));
 
-        TextFiledComponent plain(&controller, "username", TextFiledComponent::KeyboardType::text, {});
+        TextFiledComponent plain(&controller, "username", TextFiledComponent::KeyboardType::text,
+                                 {});
         plain.show();
         QVERIFY(!plain.trailingIcon()->isVisible());
         QCOMPARE(qobject_cast<QLineEdit*>(plain.editor())->echoMode(), QLineEdit::Normal);
 
         TextFiledOptions withoutCallback;
         withoutCallback.showPassword = true;
-        TextFiledComponent noCallback(&controller, "password", TextFiledComponent::KeyboardType::text,
-                                      {}, withoutCallback);
+        TextFiledComponent noCallback(&controller, "password",
+                                      TextFiledComponent::KeyboardType::text, {}, withoutCallback);
         noCallback.show();
         QTest::mouseClick(noCallback.trailingIcon(), Qt::LeftButton);
         QCOMPARE(noCallback.showPassword(), std::optional<bool>(true));

@@ -60,21 +60,23 @@ private Q_SLOTS:
         Frame frame;
         QStringList calls;
         LoadingDialog::showOptionsDialog(
-            frame.page, [&](QWidget*) { calls << "one:" + QString::number(frame.navigator->routes().size()); },
+            frame.page,
+            [&](QWidget*) { calls << "one:" + QString::number(frame.navigator->routes().size()); },
             [&](QWidget*) { calls << "two"; });
         QCOMPARE(frame.dialogTexts(), QStringList({"Alert", "Are you sure?", "No", "Yes"}));
         QTest::mouseClick(frame.button("No"), Qt::LeftButton);
         // Closed before the action ran.
         QCOMPARE(calls, QStringList({"one:1"}));
 
-        LoadingDialog::showOptionsDialog(frame.page, [&](QWidget*) { calls << "one"; },
-                                         [&](QWidget*) { calls << "two"; });
+        LoadingDialog::showOptionsDialog(
+            frame.page, [&](QWidget*) { calls << "one"; }, [&](QWidget*) { calls << "two"; });
         frame.tapBarrier();
         QCOMPARE(frame.navigator->routes().size(), 1);
         QCOMPARE(calls, QStringList({"one:1"}));
 
         LoadingDialog::showOptionsDialog(frame.page, {}, [&](QWidget*) { calls << "two"; },
-                                         {.buttonOneText = "okay", .buttonTwoText = "Submit",
+                                         {.buttonOneText = "okay",
+                                          .buttonTwoText = "Submit",
                                           .description = "app_update_title"});
         QCOMPARE(frame.dialogTexts().mid(2), QStringList({"OK", "Submit"}));
         QTest::mouseClick(frame.button("Submit"), Qt::LeftButton);
@@ -119,7 +121,8 @@ private Q_SLOTS:
         QCOMPARE(frame.notices->current()->durationMs, 4000);
         QCOMPARE(frame.notices->current()->kind, NoticeArea::Kind::floating);
         QCOMPARE(frame.notices->queued(), 2);
-        QCOMPARE(frame.notices->accessibleName(), frame.notices->findChild<TextComponent*>()->displayedText());
+        QCOMPARE(frame.notices->accessibleName(),
+                 frame.notices->findChild<TextComponent*>()->displayedText());
 
         QTRY_COMPARE_WITH_TIMEOUT(frame.notices->queued(), 1, 6000);
         QCOMPARE(frame.notices->current()->durationMs, 7000);
