@@ -29,14 +29,6 @@ add_library(dpapi_data_protection STATIC "${CMAKE_SOURCE_DIR}/app/core/services/
 target_include_directories(dpapi_data_protection PUBLIC "${CMAKE_SOURCE_DIR}/app/core/services")
 target_link_libraries(dpapi_data_protection PUBLIC crypt32)
 
-# The real plugins are cross-built. A plugin named here is replaced by a stand-in with the
-# same entry point while its Windows source does not build.
-set(TAVREL_WINDOWS_STAND_IN_PLUGINS "connectivity;file_selector" CACHE STRING
-    "Plugins (connectivity, file_selector, cloud_core) replaced by stand-ins in the cross build")
-foreach(plugin connectivity file_selector cloud_core)
-  if(NOT plugin IN_LIST TAVREL_WINDOWS_STAND_IN_PLUGINS)
-    add_subdirectory(plugins/${plugin})
-  endif()
-endforeach()
+add_subdirectory(plugins)
 add_subdirectory(host/windows)
 add_subdirectory(tests/host/windows)

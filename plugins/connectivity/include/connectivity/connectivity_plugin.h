@@ -22,7 +22,8 @@ extern "C" {
 // The name under which hosts obtain this plugin's registrar.
 #define TAVREL_CONNECTIVITY_PLUGIN_NAME "connectivity_plugin"
 
-TAVREL_CONNECTIVITY_PLUGIN_EXPORT void ConnectivityPluginRegisterWithRegistrar(TavrelPluginRegistrarRef registrar);
+TAVREL_CONNECTIVITY_PLUGIN_EXPORT void
+ConnectivityPluginRegisterWithRegistrar(TavrelPluginRegistrarRef registrar);
 
 #ifdef __cplusplus
 }

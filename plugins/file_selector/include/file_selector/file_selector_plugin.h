@@ -22,7 +22,8 @@ extern "C" {
 // The name under which hosts obtain this plugin's registrar.
 #define TAVREL_FILE_SELECTOR_PLUGIN_NAME "file_selector_plugin"
 
-TAVREL_FILE_SELECTOR_PLUGIN_EXPORT void FileSelectorPluginRegisterWithRegistrar(TavrelPluginRegistrarRef registrar);
+TAVREL_FILE_SELECTOR_PLUGIN_EXPORT void
+FileSelectorPluginRegisterWithRegistrar(TavrelPluginRegistrarRef registrar);
 
 #ifdef __cplusplus
 }
