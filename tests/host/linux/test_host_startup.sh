@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Starts the real host: exit code 1 with a clear message when the application cannot start,
+# and a running window with the simulator's configuration.
+set -euo pipefail
+host=$1
+simulator=$2
+work=$(mktemp -d)
+trap 'kill "${sim_pid:-}" "${app_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A configuration that names a missing file.
+status=0
+"$host" --config "$work/none.ini" 2>"$work/err" >/dev/null || status=$?
+[ "$status" -eq 1 ] || fail "missing configuration: exit $status"
+grep -q "configuration file not found" "$work/err" || fail "no message for the configuration"
+
+# No configuration at all: the first missing setting is named.
+status=0
+"$host" 2>"$work/err" >/dev/null || status=$?
+[ "$status" -eq 1 ] || fail "no configuration: exit $status"
+grep -q "missing required setting \[classification\] base_url" "$work/err" ||
+  fail "the missing setting is not named: $(cat "$work/err")"
+
+# The host without its data folder cannot create the view.
+mkdir "$work/bare"
+cp "$host" "$(dirname "$host")"/lib*.so* "$work/bare/"
+status=0
+"$work/bare/tavrel_app" 2>"$work/err" >/dev/null || status=$?
+[ "$status" -eq 1 ] || fail "missing app.so: exit $status"
+grep -q "cannot load the application" "$work/err" || fail "no message for the missing app.so"
+
+# Against the simulator it starts and keeps running until it is stopped.
+mkdir "$work/sim"
+coproc SIM { exec "$simulator" --dir "$work/sim" --capture-port 0 2>/dev/null; }
+sim_pid=$SIM_PID
+read -r -t 30 line <&"${SIM[0]}" && [ "$line" = ready ] || fail "the simulator did not start"
+"$host" --config "$work/sim/app.ini" >"$work/out" 2>&1 &
+app_pid=$!
+sleep 3
+kill -0 "$app_pid" 2>/dev/null || fail "the host ended early: $(cat "$work/out")"
+if grep -q "Exception caught\|error recorded" "$work/out"; then
+  fail "errors at start: $(cat "$work/out")"
+fi
+echo "PASS"
