@@ -1,9 +1,12 @@
 #include "core/services/shared_preferences_service.h"
 
+#include "core/services/user_record_protection.h"
 #include "core/util/logger_util.h"
 
+#include <QFileInfo>
+
 SharedPreferencesService::SharedPreferencesService(QString filePath)
-    : m_filePath(std::move(filePath)) {}
+    : m_filePath(std::move(filePath)), m_dataKeys(QFileInfo(m_filePath).absolutePath()) {}
 
 PreferencesStore& SharedPreferencesService::store() {
     if (!m_store)
@@ -22,6 +25,33 @@ QCoro::Task<std::optional<bool>> SharedPreferencesService::getBoolFromPrefs() {
     if (!store().contains(kLoginKey))
         co_return std::nullopt;
     co_return store().value(kLoginKey).toBool();
+}
+
+QCoro::Task<> SharedPreferencesService::setJsonObjectInPrefs(nlohmann::ordered_json object) {
+    LoggerUtil::logs(QStringLiteral("setJsonObjectInPrefs userObj"));
+    const QByteArray dataKey = co_await m_dataKeys.loadOrCreate();
+    const std::string text = object.dump();
+    store().setValue(kUserKey,
+                     UserRecordProtection::protect(QByteArray::fromStdString(text), dataKey));
+}
+
+QCoro::Task<std::optional<nlohmann::ordered_json>>
+SharedPreferencesService::getJsonObjectFromPrefs() {
+    LoggerUtil::logs(QStringLiteral("getJsonObjectFromPrefs userObj"));
+    if (!store().contains(kUserKey))
+        co_return std::nullopt;
+    const QString stored = store().value(kUserKey).toString();
+    QByteArray text = stored.toUtf8();
+    if (UserRecordProtection::isProtected(stored)) {
+        const std::optional<QByteArray> dataKey = co_await m_dataKeys.load();
+        if (!dataKey)
+            throw UserRecordError("the data key of the stored user record is missing");
+        text = UserRecordProtection::unprotect(stored, *dataKey);
+    }
+    auto object = nlohmann::ordered_json::parse(text.constBegin(), text.constEnd(), nullptr, false);
+    if (!object.is_object())
+        throw UserRecordError("the stored user record is not a JSON object");
+    co_return object;
 }
 
 QCoro::Task<> SharedPreferencesService::clearAllPrefs() {

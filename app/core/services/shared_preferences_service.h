@@ -1,14 +1,17 @@
 #pragma once
 
+#include "core/services/data_key_store.h"
 #include "core/services/preferences_store.h"
 
 #include <QCoroTask>
+
+#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <optional>
 
 // Typed access to the preferences of the current user: the sign-in flag and the
-// signed-in user.
+// signed-in user. The user record, which holds the session token, is kept encrypted.
 class SharedPreferencesService {
 public:
     static inline const QString kLoginKey = QStringLiteral("login");
@@ -18,6 +21,9 @@ public:
 
     QCoro::Task<> addBoolInPrefs(bool value);
     QCoro::Task<std::optional<bool>> getBoolFromPrefs();
+    QCoro::Task<> setJsonObjectInPrefs(nlohmann::ordered_json object);
+    // Throws UserRecordError when the stored record cannot be read back as a JSON object.
+    QCoro::Task<std::optional<nlohmann::ordered_json>> getJsonObjectFromPrefs();
     // Empties the store, the saved locale included.
     QCoro::Task<> clearAllPrefs();
 
@@ -26,4 +32,5 @@ private:
 
     QString m_filePath;
     std::unique_ptr<PreferencesStore> m_store;
+    DataKeyStore m_dataKeys;
 };

@@ -1,0 +1,184 @@
+#include "core/services/data_key_store.h"
+
+#include "core/services/preferences_store.h"
+#include "core/services/user_record_protection.h"
+#include "core/util/logger_util.h"
+
+#include <QCoroSignal>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <qt6keychain/keychain.h>
+
+#ifdef Q_OS_WIN
+#include "core/services/dpapi_data_protection.h"
+#else
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+#endif
+
+namespace {
+
+const QString kKeyFileName = QStringLiteral("data_key");
+const QString kKeychainService = QStringLiteral("tavrel stored user record");
+
+#ifdef Q_OS_WIN
+const std::string kDpapiEntropy = "tavrel data key v1";
+#else
+// Asks the bus daemon only, which answers at once; a missing session bus fails at once too.
+bool secretServiceOnSessionBus() {
+    const QString name = QStringLiteral("org.freedesktop.secrets");
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    const QDBusConnectionInterface* daemon = bus.isConnected() ? bus.interface() : nullptr;
+    if (!daemon)
+        return false;
+    const QDBusReply<bool> registered = daemon->isServiceRegistered(name);
+    if (registered.isValid() && registered.value())
+        return true;
+    const QDBusReply<QStringList> activatable = daemon->activatableServiceNames();
+    return activatable.isValid() && activatable.value().contains(name);
+}
+#endif
+
+// Listens before starting, so that a job that finishes within start() is still seen.
+QCoro::Task<> run(QKeychain::Job& job) {
+    auto finished = qCoro(&job, &QKeychain::Job::finished);
+    job.start();
+    co_await finished;
+}
+
+std::string errorOf(const QKeychain::Job& job) {
+    return job.errorString().toStdString();
+}
+
+} // namespace
+
+DataKeyStore::DataKeyStore(const QString& folder)
+    : m_folder(QFileInfo(folder).absoluteFilePath()) {}
+
+QString DataKeyStore::keyFilePath() const {
+    return QDir(m_folder).filePath(kKeyFileName);
+}
+
+QCoro::Task<std::optional<QByteArray>> DataKeyStore::load() {
+    if (m_key)
+        co_return m_key;
+    const std::optional<QByteArray> saved = co_await read();
+    // An overlapping call may have settled the key meanwhile.
+    if (!m_key && saved && saved->size() == UserRecordProtection::kDataKeySize)
+        m_key = saved;
+    co_return m_key;
+}
+
+QCoro::Task<QByteArray> DataKeyStore::loadOrCreate() {
+    if (const std::optional<QByteArray> saved = co_await load())
+        co_return *saved;
+    const QByteArray key = UserRecordProtection::newDataKey();
+    // Set before the write, so that overlapping calls share this key.
+    m_key = key;
+    try {
+        co_await write(key);
+    } catch (...) {
+        m_key.reset();
+        throw;
+    }
+    co_return key;
+}
+
+DataKeyStore::Location DataKeyStore::location() {
+    if (m_location)
+        return *m_location;
+#ifdef Q_OS_WIN
+    m_location = Location::keyFile;
+#else
+    m_location = secretServiceOnSessionBus() ? Location::secretService : Location::keyFile;
+    if (m_location == Location::keyFile)
+        LoggerUtil::logs(
+            QStringLiteral("No Secret Service: the data key of the stored user is kept "
+                           "in a file that only its file permissions protect"));
+#endif
+    return *m_location;
+}
+
+QCoro::Task<std::optional<QByteArray>> DataKeyStore::read() {
+    if (location() == Location::secretService)
+        co_return co_await readSecretService();
+    co_return readKeyFile();
+}
+
+QCoro::Task<> DataKeyStore::write(const QByteArray& key) {
+    if (location() == Location::secretService)
+        co_await writeSecretService(key);
+    else
+        writeKeyFile(key);
+}
+
+std::optional<QByteArray> DataKeyStore::readKeyFile() const {
+    QFile file(keyFilePath());
+    if (!file.exists())
+        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly))
+        throw PreferencesError("cannot read the data key file");
+    const QByteArray content = file.readAll();
+#ifdef Q_OS_WIN
+    const auto plain = DpapiDataProtection(kDpapiEntropy)
+                           .unprotect(std::string_view(content.constData(), content.size()));
+    if (!plain.ok) {
+        LoggerUtil::logs(QStringLiteral("The data key file cannot be unprotected"));
+        return std::nullopt;
+    }
+    return QByteArray(plain.bytes.data(), static_cast<qsizetype>(plain.bytes.size()));
+#else
+    return content;
+#endif
+}
+
+void DataKeyStore::writeKeyFile(const QByteArray& key) const {
+    if (!QFileInfo::exists(m_folder) &&
+        !(QDir().mkpath(m_folder) &&
+          QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner)))
+        throw PreferencesError("cannot create the storage folder");
+#ifdef Q_OS_WIN
+    const auto protectedKey =
+        DpapiDataProtection(kDpapiEntropy).protect(std::string_view(key.constData(), key.size()));
+    if (!protectedKey.ok)
+        throw PreferencesError("cannot protect the data key: " + protectedKey.error);
+    const QByteArray content(protectedKey.bytes.data(),
+                             static_cast<qsizetype>(protectedKey.bytes.size()));
+#else
+    const QByteArray& content = key;
+#endif
+    // Written whole or not at all, and readable by the user alone before it holds anything.
+    QSaveFile file(keyFilePath());
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw PreferencesError("cannot create the data key file");
+    if (file.write(content) != content.size() || !file.commit())
+        throw PreferencesError("cannot write the data key file");
+}
+
+QCoro::Task<std::optional<QByteArray>> DataKeyStore::readSecretService() const {
+    QKeychain::ReadPasswordJob job(kKeychainService);
+    job.setAutoDelete(false);
+    job.setKey(m_folder);
+    co_await run(job);
+    if (job.error() == QKeychain::EntryNotFound)
+        co_return std::nullopt;
+    if (job.error() != QKeychain::NoError)
+        throw PreferencesError("the Secret Service cannot read the data key: " + errorOf(job));
+    co_return job.binaryData();
+}
+
+QCoro::Task<> DataKeyStore::writeSecretService(const QByteArray& key) const {
+    QKeychain::WritePasswordJob job(kKeychainService);
+    job.setAutoDelete(false);
+    job.setKey(m_folder);
+    job.setBinaryData(key);
+    co_await run(job);
+    if (job.error() != QKeychain::NoError)
+        throw PreferencesError("the Secret Service cannot save the data key: " + errorOf(job));
+}
