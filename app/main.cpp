@@ -2,6 +2,7 @@
 
 #include "app_config.h"
 #include "core/data/repositories/network_repository.h"
+#include "core/network/tls_configuration.h"
 #include "core/services/cloud_core.h"
 #include "core/services/dio_api_services.h"
 #include "core/services/dio_client_network.h"
@@ -49,12 +50,17 @@ void showUserInterface(QWidget* root, LocalizationScope* scope) {
 
 void setupDependencies(const Configuration& configuration) {
     ServiceLocator& services = serviceLocatorInstance();
-    services.registerSingleton(std::make_unique<DioClientNetwork>());
-    services.registerSingleton(std::make_unique<DioClientNetworkBucket>());
+    // Every peer is verified: against the system's roots and the configured extra CA.
+    const QSslConfiguration tls = TlsConfiguration::withExtraCaFile(configuration.extraCaFile);
+    services.registerSingleton(std::make_unique<DioClientNetwork>(tls));
+    services.registerSingleton(std::make_unique<DioClientNetworkBucket>(
+        configuration.uploadBaseUrl, configuration.uploadAccessKey, tls));
     services.registerSingleton(std::make_unique<DioApiServices>());
     services.registerSingleton(
         std::make_unique<SharedPreferencesService>(configuration.preferencesFile()));
-    services.registerSingleton(std::make_unique<NetworkRepository>());
+    services.registerSingleton(std::make_unique<NetworkRepository>(
+        QUrl(configuration.captureUrl), QUrl(configuration.supportBaseUrl),
+        QUrl(configuration.uploadBaseUrl)));
 }
 
 QCoro::Task<> main(StartupContext context) {

@@ -1,6 +1,69 @@
 #include "provider/login_provider.h"
 
+#include "core/network/http_failure.h"
+#include "core/services/dio_api_services.h"
+#include "core/services/dio_client_network.h"
+#include "core/util/logger_util.h"
+#include "core/wrapper/api_list_response.h"
+
 LoginProvider::LoginProvider(DioClientNetwork& client, DioClientNetworkBucket& bucketClient,
                              SharedPreferencesService& preferences, DioApiServices& apiServices)
     : m_client(client), m_bucketClient(bucketClient), m_preferences(preferences),
       m_apiServices(apiServices) {}
+
+namespace {
+
+// Takes the Basic credentials off the client's base headers when the sign-in request is over,
+// however it ended.
+class BasicCredentialsScope {
+public:
+    BasicCredentialsScope(std::shared_ptr<HttpClient> client, const QString& value)
+        : m_client(std::move(client)) {
+        m_client->options().headers[kAuthorization] = value;
+    }
+    ~BasicCredentialsScope() { m_client->options().headers.erase(kAuthorization); }
+    BasicCredentialsScope(const BasicCredentialsScope&) = delete;
+    BasicCredentialsScope& operator=(const BasicCredentialsScope&) = delete;
+
+private:
+    static inline const QString kAuthorization = QStringLiteral("Authorization");
+    std::shared_ptr<HttpClient> m_client;
+};
+
+} // namespace
+
+QCoro::Task<std::optional<ApiObjResponse<UserResWrapper>>>
+LoginProvider::makeLoginRequest(QString password, QString userName) {
+    const QByteArray credentials = (userName + QLatin1Char(':') + password).toUtf8().toBase64();
+    try {
+        std::optional<nlohmann::ordered_json> answer;
+        {
+            const BasicCredentialsScope scope(
+                m_client.httpClient(), QStringLiteral("Basic ") + QString::fromLatin1(credentials));
+            answer = co_await m_apiServices.postRequest(QStringLiteral("app/login_auth"));
+        }
+        co_return ApiObjResponse<UserResWrapper>::fromJson(*answer, UserResWrapper::fromJson);
+    } catch (const std::exception& error) {
+        LoggerUtil::printException(error);
+        const auto* failure = dynamic_cast<const HttpFailure*>(&error);
+        if (failure && failure->response()) {
+            try {
+                co_return ApiObjResponse<UserResWrapper>::fromJson(failure->response()->data,
+                                                                   UserResWrapper::fromJson);
+            } catch (const std::exception& unreadable) {
+                LoggerUtil::printException(unreadable);
+            }
+        }
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::vector<ProductQuestionsWrapper>>
+LoginProvider::getQuestionTranslationsApiProvider(QString locale) {
+    const nlohmann::ordered_json body = {{"locale", locale.toStdString()}};
+    const auto answer = co_await m_apiServices.postRequest(QStringLiteral("app/ques_trans"),
+                                                           QByteArray::fromStdString(body.dump()));
+    co_return ApiListResponse<ProductQuestionsWrapper>::fromJson(answer,
+                                                                 ProductQuestionsWrapper::fromJson)
+        .data;
+}

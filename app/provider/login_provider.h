@@ -1,6 +1,15 @@
 #pragma once
 
 #include "core/util/change_notifier.h"
+#include "core/wrapper/api_obj_response.h"
+#include "core/wrapper/product_questions_wrapper.h"
+#include "core/wrapper/user_res_wrapper.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+#include <vector>
 
 class DioApiServices;
 class DioClientNetwork;
@@ -13,6 +22,15 @@ class LoginProvider : public ChangeNotifier {
 public:
     LoginProvider(DioClientNetwork& client, DioClientNetworkBucket& bucketClient,
                   SharedPreferencesService& preferences, DioApiServices& apiServices);
+
+    // Signs in with HTTP Basic credentials, sent on this request only. Nothing when the answer
+    // cannot be read as an envelope.
+    QCoro::Task<std::optional<ApiObjResponse<UserResWrapper>>> makeLoginRequest(QString password,
+                                                                                QString userName);
+    // The product questions in |locale| ("de_DE"). Throws JsonTypeError when the answer is no
+    // question list, a failure's error map included.
+    QCoro::Task<std::vector<ProductQuestionsWrapper>>
+    getQuestionTranslationsApiProvider(QString locale);
 
 private:
     DioClientNetwork& m_client;

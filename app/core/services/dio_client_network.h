@@ -1,5 +1,36 @@
 #pragma once
 
+#include "core/network/http_client.h"
+
+#include <QCoroTask>
+#include <QSslConfiguration>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
 // The classification service's HTTP client holder; its client and base address come with
-// initializeDioClientNetwork.
-class DioClientNetwork {};
+// initializeDioClientNetwork. The capture and support requests go through it as well.
+class DioClientNetwork {
+public:
+    explicit DioClientNetwork(QSslConfiguration tls);
+
+    // Replaces the client with a new one carrying |token|, if any, as the header "token".
+    QCoro::Task<> initializeDioClientNetwork(std::optional<QString> token, QString baseUrl);
+    HttpBaseOptions setBaseOptions(const std::optional<QString>& token) const;
+    // Refuses requests while the machine counts as not connected; keeps the token off
+    // plain-HTTP requests that leave the machine.
+    QCoro::Task<> requestInterceptor(HttpRequestOptions& request);
+    QCoro::Task<> errorInterceptor(const HttpFailure& failure);
+
+    // The current client. Throws std::logic_error before the first initialisation.
+    std::shared_ptr<HttpClient> httpClient() const;
+    const QString& baseUrl() const { return m_baseUrl; }
+
+private:
+    void _redirectToLogin();
+
+    QSslConfiguration m_tls;
+    std::shared_ptr<HttpClient> m_httpClient;
+    QString m_baseUrl;
+};

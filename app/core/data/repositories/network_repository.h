@@ -1,4 +1,38 @@
 #pragma once
 
-// The catalogue of the services' endpoints.
-class NetworkRepository {};
+#include "core/wrapper/get_camera_img_res_wrapper.h"
+#include "core/wrapper/support_response_wrapper.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QUrl>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+// The catalogue of the services' endpoints beyond sign-in: image check, capture, support
+// request and photo upload.
+class NetworkRepository {
+public:
+    // The capture service's address, and the base addresses of the support-ticket server and
+    // the upload gateway.
+    NetworkRepository(QUrl captureUrl, QUrl supportBaseUrl, QUrl uploadBaseUrl);
+
+    // The answer as the request service gives it: the decoded body or the error map.
+    QCoro::Task<nlohmann::ordered_json> imgCheckStatus(QString userId);
+    QCoro::Task<GetCameraImgResWrapper> getCameraImageApi();
+    QCoro::Task<SupportResponseWrapper> sendHelpAndSupportApi(QString message, QString subject);
+    // The gateway's status. Throws std::invalid_argument for malformed Base64 and HttpFailure
+    // for every failure of the upload.
+    QCoro::Task<std::optional<int>> uploadImageDio(QString base64, QString lagerNumber,
+                                                   QString nameStem);
+
+    // The upload address for one Lager number, the number as the one value of "lager".
+    QUrl uploadUrl(const QString& lagerNumber) const;
+
+private:
+    QUrl m_captureUrl;
+    QUrl m_supportUrl;
+    QUrl m_uploadUrl;
+};

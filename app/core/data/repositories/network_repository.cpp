@@ -1,0 +1,58 @@
+#include "core/data/repositories/network_repository.h"
+
+#include "core/network/multipart_form.h"
+#include "core/services/dio_api_services.h"
+#include "core/services/dio_client_network_bucket.h"
+#include "core/services/service_locator.h"
+
+#include <stdexcept>
+
+NetworkRepository::NetworkRepository(QUrl captureUrl, QUrl supportBaseUrl, QUrl uploadBaseUrl)
+    : m_captureUrl(std::move(captureUrl)),
+      m_supportUrl(supportBaseUrl.resolved(QUrl(QStringLiteral("/camera_web_support")))),
+      m_uploadUrl(uploadBaseUrl.resolved(QUrl(QStringLiteral("/upload")))) {}
+
+QCoro::Task<nlohmann::ordered_json> NetworkRepository::imgCheckStatus(QString userId) {
+    const QString path = QStringLiteral("app/image_check_desktop");
+    nlohmann::ordered_json body = {{"user_id", userId.toStdString()}};
+    co_return co_await serviceLocatorInstance().get<DioApiServices>().postRequest(path,
+                                                                                  std::move(body));
+}
+
+QCoro::Task<GetCameraImgResWrapper> NetworkRepository::getCameraImageApi() {
+    const auto answer = co_await serviceLocatorInstance().get<DioApiServices>().postRequest(
+        m_captureUrl.toString(QUrl::FullyEncoded));
+    co_return GetCameraImgResWrapper::fromJson(answer);
+}
+
+QCoro::Task<SupportResponseWrapper> NetworkRepository::sendHelpAndSupportApi(QString message,
+                                                                             QString subject) {
+    nlohmann::ordered_json body = {{"subject", subject.toStdString()},
+                                   {"text", message.toStdString()}};
+    const auto answer = co_await serviceLocatorInstance().get<DioApiServices>().postRequest(
+        m_supportUrl.toString(QUrl::FullyEncoded), std::move(body));
+    co_return SupportResponseWrapper::fromJson(answer);
+}
+
+QCoro::Task<std::optional<int>>
+NetworkRepository::uploadImageDio(QString base64, QString lagerNumber, QString nameStem) {
+    const auto decoded = QByteArray::fromBase64Encoding(
+        base64.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        throw std::invalid_argument("the photograph is not valid Base64 text");
+    MultipartForm form;
+    form.addFile(QStringLiteral("image"), nameStem + QStringLiteral(".jpg"), *decoded);
+    const auto client = serviceLocatorInstance().get<DioClientNetworkBucket>().httpClient();
+    const HttpResponse response =
+        co_await client->post(uploadUrl(lagerNumber).toString(QUrl::FullyEncoded), std::move(form));
+    co_return response.statusCode;
+}
+
+QUrl NetworkRepository::uploadUrl(const QString& lagerNumber) const {
+    QUrl url = m_uploadUrl;
+    // Percent-encoded by RFC 3986, so "&", "=" and "+" stay inside the one value.
+    url.setQuery(QStringLiteral("lager=") +
+                     QString::fromLatin1(QUrl::toPercentEncoding(lagerNumber)),
+                 QUrl::StrictMode);
+    return url;
+}

@@ -1,0 +1,143 @@
+#include "core/network/http_client.h"
+
+#include "core/network/http_reply_watchdog.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkRequest>
+
+namespace {
+
+struct EncodedBody {
+    QByteArray bytes;
+    QByteArray contentType;
+};
+
+EncodedBody encode(const HttpBody& body) {
+    if (const auto* json = std::get_if<nlohmann::ordered_json>(&body))
+        return {QByteArray::fromStdString(json->dump()), "application/json"};
+    if (const auto* bytes = std::get_if<QByteArray>(&body))
+        return {*bytes, {}};
+    if (const auto* form = std::get_if<MultipartForm>(&body))
+        return {form->body(), form->contentType()};
+    return {};
+}
+
+bool isJsonContentType(const QByteArray& contentType) {
+    const QByteArray type = contentType.split(';').first().trimmed().toLower();
+    return type == "application/json" || type.endsWith("+json");
+}
+
+// A JSON answer is decoded, and malformed JSON raises the parser's error; any other answer
+// is kept as text.
+nlohmann::ordered_json decode(const QByteArray& body, const QByteArray& contentType) {
+    if (isJsonContentType(contentType))
+        return body.isEmpty() ? nlohmann::ordered_json()
+                              : nlohmann::ordered_json::parse(body.begin(), body.end());
+    return body.toStdString();
+}
+
+std::optional<HttpResponse> responseOf(QNetworkReply* reply, bool withBody) {
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        return std::nullopt;
+    HttpResponse response{.statusCode = status.toInt(), .body = {}, .data = {}};
+    if (withBody) {
+        response.body = reply->readAll();
+        const QByteArray contentType =
+            reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+        try {
+            response.data = decode(response.body, contentType);
+        } catch (const nlohmann::json::exception&) {
+            // An error answer that claims JSON but is not: keep its text.
+            response.data = response.body.toStdString();
+        }
+    }
+    return response;
+}
+
+} // namespace
+
+HttpClient::HttpClient(QSslConfiguration tls)
+    : m_tls(std::move(tls)), m_manager(std::make_unique<QNetworkAccessManager>()) {}
+
+HttpClient::~HttpClient() = default;
+
+void HttpClient::setInterceptors(RequestInterceptor onRequest, ErrorInterceptor onError) {
+    m_onRequest = std::move(onRequest);
+    m_onError = std::move(onError);
+}
+
+QUrl HttpClient::resolve(const QString& path) const {
+    const QUrl url(path);
+    if (!url.isRelative())
+        return url;
+    return QUrl(m_options.baseUrl).resolved(url);
+}
+
+QCoro::Task<HttpResponse> HttpClient::post(QString path, HttpBody body) {
+    auto self = shared_from_this();
+    HttpRequestOptions request{
+        .method = "POST", .url = resolve(path), .headers = m_options.headers};
+    if (m_onRequest) {
+        try {
+            co_await m_onRequest(request);
+        } catch (const HttpFailure&) {
+            throw;
+        } catch (const std::exception& error) {
+            throw HttpFailure(HttpFailure::Kind::unknown, QString::fromUtf8(error.what()));
+        }
+    }
+    std::optional<HttpFailure> failure;
+    try {
+        co_return co_await send(std::move(request), std::move(body));
+    } catch (const HttpFailure& caught) {
+        failure = caught;
+    }
+    if (m_onError) {
+        try {
+            co_await m_onError(*failure);
+        } catch (const HttpFailure&) {
+            throw;
+        } catch (const std::exception& error) {
+            throw HttpFailure(HttpFailure::Kind::unknown, QString::fromUtf8(error.what()));
+        }
+    }
+    throw *failure;
+}
+
+QCoro::Task<HttpResponse> HttpClient::send(HttpRequestOptions request, HttpBody body) {
+    QNetworkRequest networkRequest(request.url);
+    networkRequest.setSslConfiguration(m_tls);
+    const EncodedBody encoded = encode(body);
+    for (const auto& [name, value] : request.headers)
+        networkRequest.setRawHeader(name.toUtf8(), value.toUtf8());
+    // A form's boundary is in its content type, so the form decides it.
+    if (std::holds_alternative<MultipartForm>(body) ||
+        (!encoded.contentType.isEmpty() &&
+         networkRequest.header(QNetworkRequest::ContentTypeHeader).isNull()))
+        networkRequest.setRawHeader("Content-Type", encoded.contentType);
+
+    QNetworkReply* reply =
+        m_manager->sendCustomRequest(networkRequest, request.method, encoded.bytes);
+    auto* watchdog = new HttpReplyWatchdog(
+        reply, {m_options.connectTimeout, m_options.sendTimeout, m_options.receiveTimeout},
+        !encoded.bytes.isEmpty());
+    co_await reply;
+    // Resumed inside the reply's finished signal: it may only go later.
+    reply->deleteLater();
+
+    const auto expired = watchdog->expired();
+    const QNetworkReply::NetworkError error = reply->error();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const bool succeeded =
+        !expired && status.isValid() && status.toInt() >= 200 && status.toInt() < 300;
+    if (succeeded) {
+        HttpResponse response{.statusCode = status.toInt(), .body = reply->readAll(), .data = {}};
+        response.data =
+            decode(response.body, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+        co_return response;
+    }
+    throw HttpFailure::fromReply(error, reply->errorString(), expired,
+                                 expired ? std::nullopt
+                                         : responseOf(reply, m_options.receiveDataWhenStatusError));
+}

@@ -1,0 +1,78 @@
+#include "core/network/http_failure.h"
+
+#include <utility>
+
+namespace {
+
+using Kind = HttpFailure::Kind;
+
+// Transport errors by kind; an error not listed here is of kind unknown.
+struct ErrorKind {
+    QNetworkReply::NetworkError error;
+    Kind kind;
+};
+constexpr ErrorKind kErrorKinds[] = {
+    {QNetworkReply::OperationCanceledError, Kind::cancel},
+    {QNetworkReply::SslHandshakeFailedError, Kind::badCertificate},
+    {QNetworkReply::ConnectionRefusedError, Kind::connectionError},
+    {QNetworkReply::RemoteHostClosedError, Kind::connectionError},
+    {QNetworkReply::HostNotFoundError, Kind::connectionError},
+    {QNetworkReply::TimeoutError, Kind::connectionError},
+    {QNetworkReply::TemporaryNetworkFailureError, Kind::connectionError},
+    {QNetworkReply::NetworkSessionFailedError, Kind::connectionError},
+    {QNetworkReply::UnknownNetworkError, Kind::connectionError},
+    {QNetworkReply::ProxyConnectionRefusedError, Kind::connectionError},
+    {QNetworkReply::ProxyConnectionClosedError, Kind::connectionError},
+    {QNetworkReply::ProxyNotFoundError, Kind::connectionError},
+    {QNetworkReply::ProxyTimeoutError, Kind::connectionError},
+};
+
+Kind kindOfTransportError(QNetworkReply::NetworkError error) {
+    for (const auto& entry : kErrorKinds)
+        if (entry.error == error)
+            return entry.kind;
+    return Kind::unknown;
+}
+
+} // namespace
+
+HttpFailure::HttpFailure(Kind kind, QString message, std::optional<HttpResponse> response)
+    : m_kind(kind), m_message(std::move(message)), m_response(std::move(response)),
+      m_what((kindName(kind) + QStringLiteral(": ") + m_message).toStdString()) {}
+
+HttpFailure HttpFailure::fromReply(QNetworkReply::NetworkError error, const QString& errorText,
+                                   std::optional<Kind> expiredTimeout,
+                                   std::optional<HttpResponse> response) {
+    // The watchdog's abort shows as a cancel; the phase it recorded tells the real kind.
+    if (expiredTimeout)
+        return HttpFailure(*expiredTimeout, errorText);
+    if (response && response->statusCode) {
+        const int status = *response->statusCode;
+        return HttpFailure(Kind::badResponse,
+                           QStringLiteral("the server answered with status %1").arg(status),
+                           std::move(response));
+    }
+    return HttpFailure(kindOfTransportError(error), errorText);
+}
+
+QString HttpFailure::kindName(Kind kind) {
+    switch (kind) {
+    case Kind::connectionTimeout:
+        return QStringLiteral("connectionTimeout");
+    case Kind::sendTimeout:
+        return QStringLiteral("sendTimeout");
+    case Kind::receiveTimeout:
+        return QStringLiteral("receiveTimeout");
+    case Kind::badCertificate:
+        return QStringLiteral("badCertificate");
+    case Kind::cancel:
+        return QStringLiteral("cancel");
+    case Kind::connectionError:
+        return QStringLiteral("connectionError");
+    case Kind::badResponse:
+        return QStringLiteral("badResponse");
+    case Kind::unknown:
+        break;
+    }
+    return QStringLiteral("unknown");
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/network/http_failure.h"
+
+#include <QNetworkReply>
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <optional>
+
+// Watches one reply through its phases (connecting, sending the body, receiving the answer),
+// each with its own time-out, and aborts the reply when the current phase runs out, noting
+// which phase that was. Lives as a child of the reply.
+class HttpReplyWatchdog : public QObject {
+    Q_OBJECT
+public:
+    struct Timeouts {
+        std::chrono::milliseconds connect;
+        std::chrono::milliseconds send;
+        std::chrono::milliseconds receive;
+    };
+
+    HttpReplyWatchdog(QNetworkReply* reply, Timeouts timeouts, bool sendsBody);
+
+    // The phase that ran out, as the failure kind it gives; nothing while none has.
+    std::optional<HttpFailure::Kind> expired() const { return m_expired; }
+
+private:
+    enum class Phase { connect, send, receive };
+
+    void enter(Phase phase);
+    void onUploadProgress(qint64 sent, qint64 total);
+    void onExpired();
+
+    QNetworkReply* m_reply;
+    Timeouts m_timeouts;
+    bool m_sendsBody;
+    Phase m_phase = Phase::connect;
+    QTimer m_timer;
+    std::optional<HttpFailure::Kind> m_expired;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QSslConfiguration>
+#include <QString>
+
+#include <stdexcept>
+
+class TlsConfigurationError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The TLS settings of every client: peers are always verified, against the system's roots
+// plus the CA certificates of an optional extra file.
+class TlsConfiguration {
+public:
+    // Throws TlsConfigurationError when the file cannot be read or holds no certificate.
+    static QSslConfiguration withExtraCaFile(const QString& caFile);
+};

@@ -1,0 +1,89 @@
+#include "core/services/dio_client_network.h"
+
+#include "core/network/network_header_log.h"
+#include "core/util/component/alert_util.h"
+#include "core/util/logger_util.h"
+#include "core/util/navigation_util.h"
+#include "core/util/network_util.h"
+#include "views/mobile/Screen/login_page.h"
+
+#include <QHostAddress>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kTokenHeader = QStringLiteral("token");
+
+// The session token may cross the network only encrypted; the machine itself is no network.
+bool mayCarryToken(const QUrl& url) {
+    if (url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QString host = url.host();
+    return host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0 ||
+           QHostAddress(host).isLoopback();
+}
+
+} // namespace
+
+DioClientNetwork::DioClientNetwork(QSslConfiguration tls) : m_tls(std::move(tls)) {}
+
+QCoro::Task<> DioClientNetwork::initializeDioClientNetwork(std::optional<QString> token,
+                                                           QString baseUrl) {
+    m_baseUrl = std::move(baseUrl);
+    LoggerUtil::logs(QStringLiteral("initializeDioClientNetwork"));
+    auto client = std::make_shared<HttpClient>(m_tls);
+    client->setInterceptors(
+        [this](HttpRequestOptions& request) { return requestInterceptor(request); },
+        [this](const HttpFailure& failure) { return errorInterceptor(failure); });
+    client->setOptions(setBaseOptions(token));
+    m_httpClient = std::move(client);
+    LoggerUtil::logs(NetworkHeaderLog::describe(m_httpClient->options().headers, {kTokenHeader}));
+    co_return;
+}
+
+HttpBaseOptions DioClientNetwork::setBaseOptions(const std::optional<QString>& token) const {
+    HttpBaseOptions options;
+    options.baseUrl = m_baseUrl;
+    options.headers[QStringLiteral("Content-Type")] = QStringLiteral("application/json");
+    if (token)
+        options.headers[kTokenHeader] = *token;
+    return options;
+}
+
+QCoro::Task<> DioClientNetwork::requestInterceptor(HttpRequestOptions& request) {
+    if (!co_await NetworkUtil::checkConnectivity()) {
+        LoggerUtil::logs(QStringLiteral("No internet connection"));
+        AlertUtil::showSnackBar(navigationService().navigatorKey.currentContext(),
+                                QStringLiteral("no_internet"));
+        throw HttpFailure(HttpFailure::Kind::connectionError, QStringLiteral("no_internet"));
+    }
+    if (!mayCarryToken(request.url))
+        request.headers.erase(kTokenHeader);
+}
+
+QCoro::Task<> DioClientNetwork::errorInterceptor(const HttpFailure& failure) {
+    if (failure.kind() == HttpFailure::Kind::connectionTimeout) {
+        LoggerUtil::logs(QStringLiteral("Connection Timeout"));
+        throw std::runtime_error(HttpFailure::kindName(failure.kind()).toStdString());
+    }
+    // The failure goes on to its caller in every other case, a 403 included, so that nobody
+    // waits for a request whose screen the redirect removes.
+    if (failure.response() && failure.response()->statusCode == 403)
+        _redirectToLogin();
+    co_return;
+}
+
+std::shared_ptr<HttpClient> DioClientNetwork::httpClient() const {
+    if (!m_httpClient)
+        throw std::logic_error("DioClientNetwork used before initializeDioClientNetwork");
+    return m_httpClient;
+}
+
+void DioClientNetwork::_redirectToLogin() {
+    NavigationUtil& navigation = navigationService();
+    AlertUtil::showSnackBar(navigation.navigatorKey.currentContext(),
+                            QStringLiteral("session_expired"));
+    if (navigation.navigatorKey.currentState())
+        navigation.pushAndRemoveUntil(new LoginPage);
+}
