@@ -23,3 +23,17 @@ template <typename T> T awaitTask(QCoro::Task<T> task) {
         std::rethrow_exception(error);
     return std::move(*result);
 }
+
+inline void awaitTask(QCoro::Task<> task) {
+    std::exception_ptr error;
+    auto guarded = [](QCoro::Task<> inner, std::exception_ptr& caught) -> QCoro::Task<> {
+        try {
+            co_await std::move(inner);
+        } catch (...) {
+            caught = std::current_exception();
+        }
+    };
+    QCoro::waitFor(guarded(std::move(task), error));
+    if (error)
+        std::rethrow_exception(error);
+}
