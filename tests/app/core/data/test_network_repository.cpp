@@ -1,0 +1,139 @@
+#include "../network/await_task.h"
+#include "../network/service_environment.h"
+#include "core/network/http_failure.h"
+#include "test_support.h"
+
+#include <QFloat16> // complete for the QCOMPARE overloads JSON values meet
+
+namespace nlohmann {
+inline char* toString(const ordered_json& value) {
+    return qstrdup(value.dump().c_str());
+}
+} // namespace nlohmann
+
+// The endpoints as the simulated services receive them.
+class TestNetworkRepository : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { m_env = std::make_unique<ServiceEnvironment>(); }
+    void cleanupTestCase() { m_env.reset(); }
+
+    void init() {
+        m_env->simulator.faults().reset();
+        m_env->reportConnectionKinds({"wifi"});
+        m_env->registerServices(m_env->trustedTls);
+        m_env->resetFrame();
+    }
+
+    void imageCheckSendsUserIdAsText() {
+        signIn();
+        const auto answer = awaitTask(m_env->repository().imgCheckStatus("17"));
+        QCOMPARE(m_env->requestLog().back()["body"], nlohmann::ordered_json({{"user_id", "17"}}));
+        QCOMPARE(answer["success"], true);
+        QCOMPARE(answer["data"]["lager_number"], "L-1001");
+    }
+
+    // The loopback capture service passes the same hooks and keeps the token.
+    void captureCarriesTheSession() {
+        signIn();
+        const auto photo = awaitTask(m_env->repository().getCameraImageApi());
+        QCOMPARE(photo.success, std::optional<bool>(true));
+        QVERIFY(photo.path &&
+                !QByteArray::fromBase64(QByteArray::fromStdString(*photo.path)).isEmpty());
+        const auto headers = m_env->lastHeaders();
+        QCOMPARE(headers.at("token"), m_token);
+        QCOMPARE(headers.at("content-type"), "application/json");
+    }
+
+    void captureWithTheServiceStopped() {
+        m_env->simulator.stopCapture();
+        const auto photo = awaitTask(m_env->repository().getCameraImageApi());
+        m_env->simulator.startCapture();
+        QCOMPARE(photo.success, std::optional<bool>(false));
+        QCOMPARE(photo.message, std::optional<std::string>("Bad Connection Error"));
+        QVERIFY(!photo.path);
+    }
+
+    void supportRequestBody() {
+        const auto answer =
+            awaitTask(m_env->repository().sendHelpAndSupportApi("Camera is dark", "Camera"));
+        QCOMPARE(answer.success, std::optional<bool>(true));
+        const auto request = m_env->requestLog().back();
+        QCOMPARE(request["path"], "/camera_web_support");
+        QCOMPARE(request["body"],
+                 nlohmann::ordered_json({{"subject", "Camera"}, {"text", "Camera is dark"}}));
+    }
+
+    void uploadAsTheGatewayReceivesIt_data() {
+        QTest::addColumn<QString>("lager");
+        QTest::newRow("letters and digits") << "L-1001";
+        QTest::newRow("space and ampersand") << "Regal 7 & 8";
+    }
+
+    void uploadAsTheGatewayReceivesIt() {
+        QFETCH(QString, lager);
+        const QByteArray photo = QByteArray("\xFF\xD8\xFF\xE0 a photograph \r\n--\x00\xFF\xD9", 24);
+        const auto status = awaitTask(
+            m_env->repository().uploadImageDio(QString::fromLatin1(photo.toBase64()), lager, "P1"));
+        QCOMPARE(status, std::optional<int>(200));
+
+        const auto request = m_env->requestLog().back();
+        QCOMPARE(request["path"], "/upload");
+        QCOMPARE(request["query"], nlohmann::ordered_json({{"lager", lager.toStdString()}}));
+        QCOMPARE(request["parts"].size(), 1u);
+        QCOMPARE(request["parts"][0]["name"], "image");
+        QCOMPARE(request["parts"][0]["filename"], "P1.jpg");
+        QCOMPARE(request["parts"][0]["content_type"], "application/octet-stream");
+        const auto headers = m_env->lastHeaders();
+        QCOMPARE(headers.at("x-api-key"), m_env->simulator.uploadAccessKey());
+        QCOMPARE(headers.at("accept"), "*/*");
+        QVERIFY(QByteArray::fromStdString(headers.at("content-type"))
+                    .startsWith("multipart/form-data; boundary="));
+        QVERIFY(headers.at("content-type").find('"') == std::string::npos);
+        QVERIFY(!headers.count("token"));
+
+        QFile stored(m_env->dir.filePath("uploads/" + lager + "/P1.jpg"));
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), photo);
+    }
+
+    // No connectivity check, no redirect: every failure reaches the caller.
+    void uploadFailuresReachTheCaller() {
+        m_env->reportConnectionKinds({"none"});
+        Fault forbidden;
+        forbidden.status = 403;
+        m_env->simulator.faults().set("upload", forbidden);
+        try {
+            awaitTask(m_env->repository().uploadImageDio("AAAA", "L-1", "P2"));
+            QFAIL("a 403 upload succeeded");
+        } catch (const HttpFailure& failure) {
+            QCOMPARE(failure.kind(), HttpFailure::Kind::badResponse);
+        }
+        QCOMPARE(m_env->navigator->routes().size(), 1);
+        QCOMPARE(m_env->currentNotice(), QString());
+        QVERIFY_THROWS_EXCEPTION(
+            std::invalid_argument,
+            awaitTask(m_env->repository().uploadImageDio("no base64!", "L-1", "P3")));
+    }
+
+private:
+    void signIn() {
+        m_token = tokenFor("operator1", "lager2024");
+        awaitTask(m_env->client().initializeDioClientNetwork(QString::fromStdString(m_token),
+                                                             m_env->classificationUrl()));
+    }
+
+    std::string tokenFor(const QString& user, const QString& password) {
+        auto& options = m_env->client().httpClient()->options();
+        options.headers["Authorization"] = "Basic " + (user + ":" + password).toUtf8().toBase64();
+        const auto answer = awaitTask(m_env->apiServices().postRequest("app/login_auth"));
+        options.headers.erase("Authorization");
+        return answer["data"]["token"].get<std::string>();
+    }
+
+    std::unique_ptr<ServiceEnvironment> m_env;
+    std::string m_token;
+};
+
+TAVREL_TEST_MAIN(TestNetworkRepository)
+#include "test_network_repository.moc"
