@@ -64,13 +64,14 @@ QString DataKeyStore::keyFilePath() const {
 }
 
 QCoro::Task<std::optional<QByteArray>> DataKeyStore::load() {
+    // The copies are explicit: GCC 12 moves from a member named in co_return.
     if (m_key)
-        co_return m_key;
+        co_return std::optional<QByteArray>(m_key);
     const std::optional<QByteArray> saved = co_await read();
     // An overlapping call may have settled the key meanwhile.
     if (!m_key && saved && saved->size() == UserRecordProtection::kDataKeySize)
         m_key = saved;
-    co_return m_key;
+    co_return std::optional<QByteArray>(m_key);
 }
 
 QCoro::Task<QByteArray> DataKeyStore::loadOrCreate() {
