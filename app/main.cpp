@@ -10,6 +10,7 @@
 #include "core/services/preferences_store.h"
 #include "core/services/service_locator.h"
 #include "core/services/shared_preferences_service.h"
+#include "core/services/test_credentials.h"
 #include "core/util/async_task.h"
 #include "core/util/engine_binding.h"
 #include "core/util/error_hooks.h"
@@ -100,6 +101,7 @@ QCoro::Task<> main(StartupContext context) {
                  Configuration configuration) -> QCoro::Task<> {
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         setupDependencies(configuration);
+        TestCredentials::configure({configuration.testUsername, configuration.testPassword});
         AppConfig::create(
             {.baseUrl = configuration.classificationBaseUrl, .flavor = FlavorEnum::production});
         if (root)

@@ -1,8 +1,11 @@
 #include "provider/login_provider.h"
 
+#include "app_config.h"
 #include "core/network/http_failure.h"
 #include "core/services/dio_api_services.h"
 #include "core/services/dio_client_network.h"
+#include "core/services/dio_client_network_bucket.h"
+#include "core/services/shared_preferences_service.h"
 #include "core/util/logger_util.h"
 #include "core/wrapper/api_list_response.h"
 
@@ -10,6 +13,15 @@ LoginProvider::LoginProvider(DioClientNetwork& client, DioClientNetworkBucket& b
                              SharedPreferencesService& preferences, DioApiServices& apiServices)
     : m_client(client), m_bucketClient(bucketClient), m_preferences(preferences),
       m_apiServices(apiServices) {}
+
+QCoro::Task<> LoginProvider::saveUserLoginObjectInPrefs(nlohmann::ordered_json user) {
+    co_await m_preferences.setJsonObjectInPrefs(std::move(user));
+}
+
+QCoro::Task<> LoginProvider::initDioClientProvider(QString token) {
+    co_await m_client.initializeDioClientNetwork(token, AppConfig::shared().baseUrl);
+    co_await m_bucketClient.initializeBucketDioClientNetwork();
+}
 
 namespace {
 

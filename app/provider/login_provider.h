@@ -8,6 +8,8 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <nlohmann/json.hpp>
+
 #include <optional>
 #include <vector>
 
@@ -31,6 +33,11 @@ public:
     // question list, a failure's error map included.
     QCoro::Task<std::vector<ProductQuestionsWrapper>>
     getQuestionTranslationsApiProvider(QString locale);
+
+    // Keeps the signed-in user; completes once it is stored.
+    QCoro::Task<> saveUserLoginObjectInPrefs(nlohmann::ordered_json user);
+    // Both clients with the session |token|, the main one first.
+    QCoro::Task<> initDioClientProvider(QString token);
 
 private:
     DioClientNetwork& m_client;

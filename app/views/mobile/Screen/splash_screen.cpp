@@ -1,17 +1,38 @@
 #include "views/mobile/Screen/splash_screen.h"
 
 #include "core/constants/font_styles_constants.h"
+#include "core/util/async_task.h"
 #include "core/util/component/progress_indicator.h"
 #include "core/util/component/text_component.h"
 #include "core/util/engine_binding.h"
+#include "core/util/error_hooks.h"
+#include "core/util/navigator.h"
+#include "platform/provider_scope.h"
+#include "provider/common_provider.h"
+#include "provider/splash_provider.h"
+#include "views/desktop/login_screen.h"
 
+#include <QCoroTimer>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kLogoSize = 160;
+
+constexpr int kLogoSize = 150;
+
+// A failed step is recorded; the splash still ends on the sign-in screen.
+template <typename Step> QCoro::Task<> recordingFailure(Step step) {
+    try {
+        co_await step();
+    } catch (...) {
+        ErrorHooks::reportUncaughtError(ErrorHooks::describe(std::current_exception()));
+    }
 }
+
+} // namespace
 
 SplashScreen::SplashScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("SplashScreen"));
@@ -19,15 +40,42 @@ SplashScreen::SplashScreen(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(24);
     layout->addStretch(1);
+    layout->addWidget(new TextComponent(QStringLiteral("app_name"), Qt::AlignHCenter,
+                                        FontStylesConstants::muliHeadingOne()),
+                      0, Qt::AlignHCenter);
     auto* logo = new QLabel;
     logo->setAccessibleName(QStringLiteral("logo"));
+    logo->setFixedSize(kLogoSize, kLogoSize);
+    logo->setAlignment(Qt::AlignCenter);
     const QPixmap picture(EngineBinding::assetPath(QStringLiteral("assets/icon.png")));
     logo->setPixmap(
         picture.scaled(kLogoSize, kLogoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     layout->addWidget(logo, 0, Qt::AlignHCenter);
-    layout->addWidget(new TextComponent(QStringLiteral("app_name"), Qt::AlignHCenter,
-                                        FontStylesConstants::muliHeadingOne()),
-                      0, Qt::AlignHCenter);
     layout->addWidget(new ProgressIndicator, 0, Qt::AlignHCenter);
     layout->addStretch(1);
+    // The providers are reached once the navigator holds the screen.
+    QTimer::singleShot(0, this, &SplashScreen::initState);
+}
+
+void SplashScreen::initState() {
+    ProviderScope* scope = ProviderScope::of(this);
+    _commonProvider = &scope->read<CommonProvider>();
+    scope->read<SplashProvider>();
+    startTask(checkLoginStatus());
+}
+
+QCoro::Task<> SplashScreen::checkLoginStatus() {
+    QPointer<SplashScreen> self(this);
+    CommonProvider* common = _commonProvider;
+    co_await QCoro::sleepFor(kDisplayTime);
+    if (!self)
+        co_return;
+    co_await recordingFailure([common]() -> QCoro::Task<> {
+        co_await common->getStatusUserLogin();
+        co_await common->getUserLoginObjPrefs();
+    });
+    co_await recordingFailure([common] { return common->initDioClientProvider(); });
+    if (!self)
+        co_return;
+    Navigator::of(this)->pushAndRemoveUntil(Route::page(new LoginScreen));
 }

@@ -1,10 +1,24 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QWidget>
 
-// The first screen: the program's name, its logo and a progress indicator.
+#include <chrono>
+
+class CommonProvider;
+
+// The first screen: the program's name, its logo and a progress indicator, for two seconds
+// while both HTTP clients are prepared; then the sign-in screen is the only route.
 class SplashScreen : public QWidget {
     Q_OBJECT
 public:
+    static constexpr std::chrono::milliseconds kDisplayTime{2000};
+
     explicit SplashScreen(QWidget* parent = nullptr);
+
+private:
+    void initState();
+    QCoro::Task<> checkLoginStatus();
+
+    CommonProvider* _commonProvider = nullptr;
 };

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QWidget>
+
+class QToolButton;
+
+// An underlined input with an icon in front and a hint that follows the locale.
+class UnderlinedField : public QWidget {
+    Q_OBJECT
+public:
+    UnderlinedField(QChar icon, const QString& hintKey, QWidget* parent = nullptr);
+
+    QLineEdit* input() const { return m_input; }
+    QString text() const { return m_input->text(); }
+    // A trailing icon button; the caller decides what it does.
+    QToolButton* addTrailingIcon();
+
+private:
+    void retranslate();
+
+    QString m_hintKey;
+    QLineEdit* m_input;
+};
