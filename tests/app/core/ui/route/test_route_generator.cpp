@@ -10,6 +10,8 @@
 
 #include <memory>
 
+Q_DECLARE_METATYPE(std::any)
+
 class TestRouteGenerator : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -68,6 +70,5 @@ private Q_SLOTS:
     }
 };
 
-Q_DECLARE_METATYPE(std::any)
 TAVREL_TEST_MAIN(TestRouteGenerator)
 #include "test_route_generator.moc"
