@@ -7,6 +7,7 @@
 
 #include "engine/app_entry.h"
 
+#include <QApplication>
 #include <QLocale>
 
 #include <cstdio>
@@ -30,6 +31,8 @@ extern "C" TAVREL_APP_EXPORT int tavrel_app_main(const TavrelAppContext* context
 
     const QString assets = QString::fromUtf8(context->assets_path);
     FontStylesConstants::loadBundledFonts(assets);
+    // Texts without a style of their own use the bundled family too.
+    QApplication::setFont(QFont(QStringLiteral("Roboto")));
     startup.rootWidget = static_cast<QWidget*>(context->root_widget);
     startup.engine = context->engine;
     startup.messenger = context->messenger;

@@ -2,7 +2,6 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
-#include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 
 #include <stdexcept>
@@ -128,28 +127,28 @@ void Navigator::animateIn(Route* route, Route* below) {
         return;
     QWidget* widget = route->widget();
     if (route->transition() == Route::Transition::slide) {
-        auto* group = new QParallelAnimationGroup(widget);
-        auto* in = new QPropertyAnimation(widget, "pos");
+        // Each animation belongs to the widget it moves, so a page removed meanwhile takes
+        // its animation along.
+        auto* in = new QPropertyAnimation(widget, "pos", widget);
         in->setStartValue(QPoint(width(), 0));
         in->setEndValue(QPoint(0, 0));
         in->setDuration(kDurationMs);
         in->setEasingCurve(QEasingCurve::OutCubic);
-        group->addAnimation(in);
+        QPointer<QWidget> belowWidget = below->widget();
         if (below->kind() == Route::Kind::page) {
-            auto* out = new QPropertyAnimation(below->widget(), "pos");
+            auto* out = new QPropertyAnimation(belowWidget, "pos", belowWidget);
             out->setStartValue(QPoint(0, 0));
             out->setEndValue(QPoint(-width() / 3, 0));
             out->setDuration(kDurationMs);
             out->setEasingCurve(QEasingCurve::OutCubic);
-            group->addAnimation(out);
-            QPointer<QWidget> belowWidget = below->widget();
-            connect(group, &QAbstractAnimation::finished, this, [this, belowWidget] {
-                if (belowWidget)
-                    belowWidget->move(0, 0);
-                updateVisibility();
-            });
+            out->start(QAbstractAnimation::DeleteWhenStopped);
         }
-        group->start(QAbstractAnimation::DeleteWhenStopped);
+        connect(in, &QAbstractAnimation::finished, this, [this, belowWidget] {
+            if (belowWidget)
+                belowWidget->move(0, 0);
+            updateVisibility();
+        });
+        in->start(QAbstractAnimation::DeleteWhenStopped);
         return;
     }
     auto* effect = new QGraphicsOpacityEffect(widget);

@@ -82,7 +82,9 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent) {
     help->setFont(iconFont);
     help->setAutoRaise(true);
     help->setCursor(Qt::PointingHandCursor);
-    help->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::blue.name()));
+    help->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; border: none; background: transparent; }")
+            .arg(AppColors::blue.name()));
     connect(help, &QToolButton::clicked, this,
             [this] { Navigator::of(this)->pushNamed(QStringLiteral("support")); });
 

@@ -1,6 +1,8 @@
 #include "core/util/component/elevated_button_component.h"
 
+#include <QEvent>
 #include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -18,6 +20,25 @@ ElevatedButtonComponent::ElevatedButtonComponent(Action onPressed, TextComponent
     shadow->setColor(QColor(0, 0, 0, 80));
     setGraphicsEffect(shadow);
     setMinimumHeight(kMinimumHeight);
+    showEnabledState();
+}
+
+void ElevatedButtonComponent::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange)
+        showEnabledState();
+    LabelledButton::changeEvent(event);
+}
+
+// The toolkit's disabled look: flat, with a faded label.
+void ElevatedButtonComponent::showEnabledState() {
+    graphicsEffect()->setEnabled(isEnabled());
+    if (isEnabled()) {
+        label()->setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* fade = new QGraphicsOpacityEffect;
+    fade->setOpacity(0.38);
+    label()->setGraphicsEffect(fade);
 }
 
 QSize ElevatedButtonComponent::sizeHint() const {
@@ -34,7 +55,6 @@ void ElevatedButtonComponent::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
-    const QColor fill = isEnabled() ? palette().color(QPalette::Button)
-                                    : palette().color(QPalette::Disabled, QPalette::Button);
+    const QColor fill = isEnabled() ? palette().color(QPalette::Button) : QColor(0, 0, 0, 31);
     painter.fillPath(box, isDown() ? fill.darker(110) : fill);
 }

@@ -12,5 +12,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     QRect labelRect() const override;
+
+private:
+    void showEnabledState();
 };

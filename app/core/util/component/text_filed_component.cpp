@@ -80,7 +80,9 @@ TextFiledComponent::TextFiledComponent(TextEditingController* controller, const 
     m_eye->setFont(iconFont);
     m_eye->setAutoRaise(true);
     m_eye->setCursor(Qt::PointingHandCursor);
-    m_eye->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::blue.name()));
+    m_eye->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; border: none; background: transparent; }")
+            .arg(AppColors::blue.name()));
     connect(m_eye, &QToolButton::clicked, this, [this] {
         if (m_onTrailingIconPressed && m_showPassword)
             m_onTrailingIconPressed(!*m_showPassword);
