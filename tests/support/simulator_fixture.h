@@ -1,9 +1,9 @@
 #pragma once
 
+#include "json_printing.h"
 #include "simulator.h"
 
 #include <QDir>
-#include <QFloat16> // complete for QCOMPARE overloads seen by JSON values
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,13 +14,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace nlohmann {
-// Lets QCOMPARE print JSON values when they differ.
-inline char* toString(const ordered_json& value) {
-    return qstrdup(value.dump().c_str());
-}
-} // namespace nlohmann
 
 // A simulator started in-process on free ports in a temporary folder, with clients for its
 // services that trust only the simulator's own CA.

@@ -1,15 +1,8 @@
-#include "../network/await_task.h"
-#include "../network/service_environment.h"
+#include "await_task.h"
 #include "core/network/http_failure.h"
+#include "json_printing.h"
+#include "service_environment.h"
 #include "test_support.h"
-
-#include <QFloat16> // complete for the QCOMPARE overloads JSON values meet
-
-namespace nlohmann {
-inline char* toString(const ordered_json& value) {
-    return qstrdup(value.dump().c_str());
-}
-} // namespace nlohmann
 
 // The endpoints as the simulated services receive them.
 class TestNetworkRepository : public QObject {

@@ -1,14 +1,14 @@
-#include "../network/await_task.h"
-#include "../network/service_environment.h"
+#include "await_task.h"
 #include "core/network/http_failure.h"
 #include "core/services/network_exceptions.h"
 #include "core/services/shared_preferences_service.h"
 #include "core/util/network_util.h"
+#include "json_printing.h"
 #include "provider/login_provider.h"
+#include "service_environment.h"
 #include "test_support.h"
 #include "views/mobile/Screen/login_page.h"
 
-#include <QFloat16> // complete for the QCOMPARE overloads JSON values meet
 #include <QTcpServer>
 
 #include <system_error>
@@ -30,12 +30,6 @@ int closedPort() {
 }
 
 } // namespace
-
-namespace nlohmann {
-inline char* toString(const ordered_json& value) {
-    return qstrdup(value.dump().c_str());
-}
-} // namespace nlohmann
 
 // The classification service's client, the request service and its error map, the upload
 // client's headers, the connectivity rule and the sign-in requests, against the simulator.

@@ -2,6 +2,7 @@
 #include "core/services/shared_preferences_service.h"
 #include "core/services/user_record_protection.h"
 #include "core/wrapper/user_res_wrapper.h"
+#include "stdout_capture.h"
 #include "test_support.h"
 
 #include <QCoroTask>
@@ -37,37 +38,6 @@ template <typename T> void awaitRethrowing(QCoro::Task<T> task) {
     if (failure)
         std::rethrow_exception(failure);
 }
-
-// Everything written to standard output while it lives, read back on demand.
-class StdoutCapture {
-public:
-    StdoutCapture() {
-        m_file.open();
-        std::fflush(stdout);
-        m_saved = dup(STDOUT_FILENO);
-        dup2(m_file.handle(), STDOUT_FILENO);
-    }
-    ~StdoutCapture() { restore(); }
-
-    QByteArray text() {
-        restore();
-        m_file.seek(0);
-        return m_file.readAll();
-    }
-
-private:
-    void restore() {
-        if (m_saved < 0)
-            return;
-        std::fflush(stdout);
-        dup2(m_saved, STDOUT_FILENO);
-        close(m_saved);
-        m_saved = -1;
-    }
-
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
 
 } // namespace
 

@@ -13,16 +13,14 @@
 #include "core/util/navigator.h"
 #include "engine/method_channel.h"
 #include "simulator.h"
+#include "stdout_capture.h"
 #include "translations/localization_scope.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 
 #include <nlohmann/json.hpp>
-
-#include <unistd.h>
 
 #include <fstream>
 #include <memory>
@@ -135,36 +133,4 @@ public:
     QWidget window;
     Navigator* navigator = new Navigator(&window);
     NoticeArea* notices = new NoticeArea(&window);
-};
-
-// Everything written to standard output while it lives.
-class StdoutCapture {
-public:
-    StdoutCapture() {
-        m_file.open();
-        std::fflush(stdout);
-        m_saved = dup(STDOUT_FILENO);
-        dup2(m_file.handle(), STDOUT_FILENO);
-    }
-    ~StdoutCapture() { restore(); }
-
-    QString text() {
-        restore();
-        QFile file(m_file.fileName());
-        file.open(QIODevice::ReadOnly);
-        return QString::fromUtf8(file.readAll());
-    }
-
-private:
-    void restore() {
-        if (m_saved < 0)
-            return;
-        std::fflush(stdout);
-        dup2(m_saved, STDOUT_FILENO);
-        close(m_saved);
-        m_saved = -1;
-    }
-
-    QTemporaryFile m_file;
-    int m_saved = -1;
 };
