@@ -13,10 +13,6 @@ file(CREATE_LINK "${TAVREL_NLOHMANN_INCLUDE_DIR}/nlohmann" "${tavrel_json_dir}/n
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${tavrel_json_dir}")
 
-add_library(tavrel_engine_headers INTERFACE)
-target_include_directories(tavrel_engine_headers INTERFACE "${CMAKE_SOURCE_DIR}/engine/include")
-target_link_libraries(tavrel_engine_headers INTERFACE nlohmann_json::nlohmann_json)
-
 # Wine runs the tests; Xvfb gives them a display.
 find_program(TAVREL_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 find_program(TAVREL_XVFB_RUN xvfb-run NO_CMAKE_FIND_ROOT_PATH REQUIRED)
