@@ -113,6 +113,14 @@ public:
     }
 
     // One page on the navigator and no notice shown or waiting.
+    // What every test starts from: no faults, the given connection, fresh clients, no routes.
+    void resetForTest(const std::vector<std::string>& connectionKinds) {
+        simulator.faults().reset();
+        reportConnectionKinds(connectionKinds);
+        registerServices(trustedTls);
+        resetFrame();
+    }
+
     void resetFrame() {
         navigator->pushAndRemoveUntil(Route::page(new QLabel(QStringLiteral("home"))));
         delete notices;

@@ -11,12 +11,7 @@ private Q_SLOTS:
     void initTestCase() { m_env = std::make_unique<ServiceEnvironment>(); }
     void cleanupTestCase() { m_env.reset(); }
 
-    void init() {
-        m_env->simulator.faults().reset();
-        m_env->reportConnectionKinds({"wifi"});
-        m_env->registerServices(m_env->trustedTls);
-        m_env->resetFrame();
-    }
+    void init() { m_env->resetForTest({"wifi"}); }
 
     void imageCheckSendsUserIdAsText() {
         signIn();
