@@ -55,6 +55,10 @@ std::optional<std::string> Base64::decode(std::string_view text) {
             }
             group = (group << 6) | static_cast<std::uint32_t>(value);
         }
+        // The bits the padding drops must be zero: otherwise several texts decode alike.
+        if ((group & ((1U << (8 * padding)) - 1)) != 0) {
+            return std::nullopt;
+        }
         const std::array<char, 3> decoded = {static_cast<char>(group >> 16),
                                              static_cast<char>(group >> 8),
                                              static_cast<char>(group)};

@@ -97,6 +97,9 @@ private slots:
         QTest::newRow("other scheme") << "Bearer abc";
         QTest::newRow("not Base64") << "Basic %%%";
         QTest::newRow("no colon") << "Basic b3BlcmF0b3Ix"; // "operator1"
+        // "operator1:lager2024" and "jürgen:Grüße-2024" with the bits the padding drops set.
+        QTest::newRow("non-canonical Base64") << "Basic b3BlcmF0b3IxOmxhZ2VyMjAyNB==";
+        QTest::newRow("non-canonical Base64, one pad") << "Basic asO8cmdlbjpHcsO8w59lLTIwMjR=";
     }
 
     void signInWithoutOrWithMalformedCredentials() {
