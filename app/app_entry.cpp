@@ -25,9 +25,8 @@ extern "C" TAVREL_APP_EXPORT int tavrel_app_main(const TavrelAppContext* context
         std::fprintf(stderr, "tavrel_app: %s\n", error.what());
         return 1;
     }
-    for (const QString& key : std::as_const(startup.configuration.unknownKeys))
-        LoggerUtil::logs(QStringLiteral("configuration: unknown setting %1 in %2")
-                             .arg(key, startup.configuration.sourceFile));
+    for (const QString& line : std::as_const(startup.configuration.ignored))
+        LoggerUtil::logs(QStringLiteral("configuration: ignored ") + line);
 
     const QString assets = QString::fromUtf8(context->assets_path);
     FontStylesConstants::loadBundledFonts(assets);

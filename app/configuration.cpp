@@ -6,7 +6,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include <optional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -36,6 +37,28 @@ QString Configuration::defaultFilePath() {
         .filePath(QStringLiteral("tavrel/tavrel_app.ini"));
 }
 
+QString Configuration::machineFilePath(const QProcessEnvironment& environment) {
+#ifdef Q_OS_WIN
+    const QString programData =
+        QDir::fromNativeSeparators(environment.value(QStringLiteral("ProgramData")));
+    const QStringList folders = programData.isEmpty() ? QStringList() : QStringList{programData};
+#else
+    const QString configDirs = environment.value(QStringLiteral("XDG_CONFIG_DIRS"));
+    QStringList folders;
+    for (const QString& folder : (configDirs.isEmpty() ? QStringLiteral("/etc/xdg") : configDirs)
+                                     .split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(folder))
+            folders << folder;
+    }
+#endif
+    for (const QString& folder : folders) {
+        const QString path = QDir(folder).filePath(QStringLiteral("tavrel/tavrel_app.ini"));
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
+}
+
 QString Configuration::defaultStorageDir() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
         .filePath(QStringLiteral("tavrel"));
@@ -53,17 +76,28 @@ Configuration Configuration::load(const QStringList& arguments,
                                   const QProcessEnvironment& environment) {
     Configuration config;
     const QString explicitFile = argumentValue(arguments, QStringLiteral("--config"));
-    config.sourceFile = explicitFile.isEmpty() ? defaultFilePath() : explicitFile;
-    if (!explicitFile.isEmpty() && !QFileInfo(explicitFile).isFile())
-        throw ConfigurationError("configuration file not found: " + explicitFile.toStdString());
-
-    std::optional<QSettings> file;
-    if (QFileInfo(config.sourceFile).isFile()) {
-        file.emplace(config.sourceFile, QSettings::IniFormat);
-        if (file->status() != QSettings::NoError)
-            throw ConfigurationError("cannot read the configuration file " +
-                                     config.sourceFile.toStdString());
+    QString machineFile;
+    if (!explicitFile.isEmpty()) {
+        if (!QFileInfo(explicitFile).isFile())
+            throw ConfigurationError("configuration file not found: " + explicitFile.toStdString());
+        config.sourceFiles << explicitFile;
+    } else {
+        machineFile = machineFilePath(environment);
+        if (!machineFile.isEmpty())
+            config.sourceFiles << machineFile;
+        if (QFileInfo(defaultFilePath()).isFile())
+            config.sourceFiles << defaultFilePath();
     }
+
+    // The file read last wins, so it is asked first.
+    std::vector<std::unique_ptr<QSettings>> files;
+    for (auto it = config.sourceFiles.crbegin(); it != config.sourceFiles.crend(); ++it) {
+        files.push_back(std::make_unique<QSettings>(*it, QSettings::IniFormat));
+        if (files.back()->status() != QSettings::NoError)
+            throw ConfigurationError("cannot read the configuration file " + it->toStdString());
+    }
+    const QString searched =
+        config.sourceFiles.isEmpty() ? defaultFilePath() : config.sourceFiles.join(", ");
 
     struct Entry {
         QString key;
@@ -71,6 +105,8 @@ Configuration Configuration::load(const QStringList& arguments,
         Kind kind;
         QString* target;
         QString fallback;
+        // Whether the machine-wide file may set it.
+        bool machineWide = true;
     };
     Cloud& cloud = config.cloud;
     const QList<Entry> entries{
@@ -97,34 +133,52 @@ Configuration Configuration::load(const QStringList& arguments,
         {QStringLiteral("cloud/measurement_id"), true, Kind::text, &cloud.measurementId, {}},
         {QStringLiteral("test/username"), false, Kind::text, &config.testUsername, {}},
         {QStringLiteral("test/password"), false, Kind::text, &config.testPassword, {}},
-        {QStringLiteral("storage/dir"), false, Kind::text, &config.storageDir, defaultStorageDir()},
+        {QStringLiteral("storage/dir"), false, Kind::text, &config.storageDir, defaultStorageDir(),
+         false},
     };
 
     QStringList known;
     for (const Entry& entry : entries) {
         known << entry.key;
         const QString variable = environmentName(entry.key);
-        QString value = environment.contains(variable)
-                            ? environment.value(variable)
-                            : (file ? file->value(entry.key).toString() : QString());
+        QString value;
+        QString origin;
+        if (environment.contains(variable)) {
+            value = environment.value(variable);
+            origin = variable;
+        } else {
+            for (const auto& file : files) {
+                if (file->fileName() == machineFile && !entry.machineWide)
+                    continue;
+                // An empty line (the installer writes one for a property not given)
+                // leaves the key to the file below.
+                const QString found = file->value(entry.key).toString();
+                if (!found.trimmed().isEmpty()) {
+                    value = found;
+                    origin = file->fileName();
+                    break;
+                }
+            }
+        }
         value = value.trimmed();
-        const QString where = "[" + entry.key.section('/', 0, 0) + "] " +
-                              entry.key.section('/', 1) + " (in " + config.sourceFile + " or " +
-                              variable + ")";
+        const QString name = "[" + entry.key.section('/', 0, 0) + "] " + entry.key.section('/', 1);
         if (value.isEmpty()) {
             if (entry.required)
-                throw ConfigurationError("missing required setting " + where.toStdString());
+                throw ConfigurationError("missing required setting " + name.toStdString() +
+                                         " (in " + searched.toStdString() + " or " +
+                                         variable.toStdString() + ")");
             value = entry.fallback;
         } else if (entry.kind == Kind::url) {
             const QUrl url(value, QUrl::StrictMode);
             if (!url.isValid() || url.host().isEmpty() ||
                 (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
                 throw ConfigurationError(
-                    "setting " + where.toStdString() +
-                    " is not an http or https address: " + value.toStdString());
+                    "setting " + name.toStdString() + " (in " + origin.toStdString() +
+                    ") is not an http or https address: " + value.toStdString());
         } else if (entry.kind == Kind::file && !QFileInfo(value).isFile()) {
-            throw ConfigurationError("setting " + where.toStdString() +
-                                     " names a file that does not exist: " + value.toStdString());
+            throw ConfigurationError("setting " + name.toStdString() + " (in " +
+                                     origin.toStdString() +
+                                     ") names a file that does not exist: " + value.toStdString());
         }
         *entry.target = value;
     }
@@ -132,11 +186,13 @@ Configuration Configuration::load(const QStringList& arguments,
     if (!config.classificationBaseUrl.endsWith(QLatin1Char('/')))
         config.classificationBaseUrl += QLatin1Char('/');
 
-    if (file) {
+    for (const auto& file : files) {
         for (const QString& key : file->allKeys()) {
             if (!known.contains(key))
-                config.unknownKeys << key;
+                config.ignored << "unknown setting " + key + " in " + file->fileName();
         }
     }
+    if (!machineFile.isEmpty() && files.back()->contains(QStringLiteral("storage/dir")))
+        config.ignored << "storage/dir in " + machineFile + ": the storage folder is set per user";
     return config;
 }

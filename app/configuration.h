@@ -12,9 +12,9 @@ public:
 };
 
 // The workstation's settings: service addresses, the upload key, the cloud project, the
-// extra trusted CA, test credentials and where files are kept. Read at start from an INI
-// file (--config FILE, else the per-user default); TAVREL_<SECTION>_<KEY> environment
-// variables override single keys.
+// extra trusted CA, test credentials and where files are kept. Read at start from INI
+// files: --config FILE alone, else the machine-wide file overridden key by key by the
+// per-user one; TAVREL_<SECTION>_<KEY> environment variables override single keys.
 struct Configuration {
     struct Cloud {
         QString apiKey;
@@ -26,7 +26,8 @@ struct Configuration {
         QString measurementId;
     };
 
-    QString sourceFile;
+    // The files read, the one that wins last.
+    QStringList sourceFiles;
     QString classificationBaseUrl;
     QString uploadBaseUrl;
     QString uploadAccessKey;
@@ -37,12 +38,16 @@ struct Configuration {
     QString testUsername;
     QString testPassword;
     QString storageDir;
-    // Keys the file holds that mean nothing to this program.
-    QStringList unknownKeys;
+    // What the files hold and the program ignores (unknown keys, per-user keys set machine
+    // wide), one line each for the log.
+    QStringList ignored;
 
     // Throws ConfigurationError naming the first missing or malformed setting.
     static Configuration load(const QStringList& arguments, const QProcessEnvironment& environment);
     static QString defaultFilePath();
+    // The machine-wide file in effect, or empty when there is none: %ProgramData% on
+    // Windows, the first XDG configuration folder holding one elsewhere.
+    static QString machineFilePath(const QProcessEnvironment& environment);
     static QString defaultStorageDir();
 
     QString preferencesFile() const;

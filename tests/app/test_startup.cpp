@@ -14,6 +14,7 @@
 #include "translations/localization_scope.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QSettings>
 
 namespace {
@@ -69,8 +70,75 @@ private Q_SLOTS:
         QCOMPARE(config.classificationBaseUrl, QString("https://classify.example:8080/"));
         QCOMPARE(config.uploadAccessKey, QString("from-env"));
         QCOMPARE(config.captureUrl, QString("http://127.0.0.1:5000/CaptureImage"));
-        QCOMPARE(config.unknownKeys, QStringList({"upload/colour"}));
+        QCOMPARE(config.sourceFiles, QStringList({file}));
+        QCOMPARE(config.ignored, QStringList({"unknown setting upload/colour in " + file}));
         QCOMPARE(config.preferencesFile(), dir.filePath("storage/preferences.ini"));
+    }
+
+    void machineWideAndPerUserFiles() {
+        QTemporaryDir dir;
+        const bool homeWasSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        const QByteArray savedHome = qgetenv("XDG_CONFIG_HOME");
+        const auto restoreHome = qScopeGuard([&] {
+            if (homeWasSet)
+                qputenv("XDG_CONFIG_HOME", savedHome);
+            else
+                qunsetenv("XDG_CONFIG_HOME");
+        });
+        qputenv("XDG_CONFIG_HOME", dir.filePath("home").toUtf8());
+        const QString userFile = dir.filePath("home/tavrel/tavrel_app.ini");
+        QCOMPARE(Configuration::defaultFilePath(), userFile);
+        QDir().mkpath(dir.filePath("home/tavrel"));
+        QDir().mkpath(dir.filePath("first/tavrel"));
+        QDir().mkpath(dir.filePath("second/tavrel"));
+        const QString machineFile = dir.filePath("first/tavrel/tavrel_app.ini");
+        auto machine = completeSettings("/shared/storage");
+        machine["test/username"] = "machine-user";
+        writeIni(machineFile, machine);
+        writeIni(dir.filePath("second/tavrel/tavrel_app.ini"), {{"test/username", "second"}});
+        writeIni(userFile, {{"upload/access_key", "user-key"}, {"test/username", " "}});
+        QProcessEnvironment environment;
+        environment.insert("XDG_CONFIG_DIRS", dir.filePath("none") +
+                                                  ":relative:" + dir.filePath("first") + ":" +
+                                                  dir.filePath("second"));
+
+        // The first configuration folder holding the file is the machine-wide one; the
+        // per-user file overrides it key by key (an empty value overrides nothing), except
+        // the storage folder it cannot set.
+        auto config = Configuration::load({}, environment);
+        QCOMPARE(config.sourceFiles, QStringList({machineFile, userFile}));
+        QCOMPARE(config.classificationBaseUrl, QString("https://classify.example:8080/"));
+        QCOMPARE(config.testUsername, QString("machine-user"));
+        QCOMPARE(config.uploadAccessKey, QString("user-key"));
+        QCOMPARE(config.storageDir, Configuration::defaultStorageDir());
+        QCOMPARE(config.ignored, QStringList({"storage/dir in " + machineFile +
+                                              ": the storage folder is set per user"}));
+        writeIni(userFile, {{"storage/dir", dir.filePath("mine")}});
+        QCOMPARE(Configuration::load({}, environment).storageDir, dir.filePath("mine"));
+
+        // --config replaces both files.
+        const QString explicitFile = dir.filePath("explicit.ini");
+        writeIni(explicitFile, completeSettings(dir.filePath("storage")));
+        config = Configuration::load({"--config", explicitFile}, environment);
+        QCOMPARE(config.sourceFiles, QStringList({explicitFile}));
+        QCOMPARE(config.testUsername, QString());
+        QCOMPARE(config.uploadAccessKey, QString("k3y"));
+
+        // Without a machine-wide file the per-user one stands alone.
+        environment.insert("XDG_CONFIG_DIRS", dir.filePath("none"));
+        try {
+            Configuration::load({}, environment);
+            QFAIL("no error");
+        } catch (const ConfigurationError& error) {
+            QCOMPARE(QString(error.what()),
+                     "missing required setting [classification] base_url (in " + userFile +
+                         " or TAVREL_CLASSIFICATION_BASE_URL)");
+        }
+        writeIni(userFile, completeSettings(dir.filePath("mine")));
+        config = Configuration::load({}, environment);
+        QCOMPARE(config.sourceFiles, QStringList({userFile}));
+        QCOMPARE(config.uploadAccessKey, QString("k3y"));
+        QCOMPARE(config.testUsername, QString());
     }
 
     void configurationErrors_data() {
