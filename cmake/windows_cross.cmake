@@ -1,10 +1,36 @@
-# What the Windows cross build builds: everything of the Windows host that needs no Qt.
-# Qt for Windows is not available here, so the engine library is the test engine of
-# tests/host/windows, built under the real engine's target name; the runner and the
-# plugins link against it exactly as they would against the real one.
+# What the Windows cross build builds: the engine over Qt for Windows, the application library
+# (data/app.so), the plugins and the runner, laid out in bin/ as shipped; and, apart from them,
+# the runner's test engine and the Windows test programs.
 
-# Header-only JSON for the plugins, taken from the build machine without exposing the rest
-# of its include folder to the Windows compiler.
+# Qt, QCoro and libsodium for Windows come from scripts/windows-deps, which builds them once
+# into a cache folder outside the checkout and names it.
+set(TAVREL_WINDOWS_DEPS "" CACHE PATH "Windows libraries built by scripts/windows-deps")
+if(NOT TAVREL_WINDOWS_DEPS)
+  execute_process(COMMAND "${CMAKE_SOURCE_DIR}/scripts/windows-deps" --prefix
+                  OUTPUT_VARIABLE deps_prefix OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  set(TAVREL_WINDOWS_DEPS "${deps_prefix}" CACHE PATH "Windows libraries built by scripts/windows-deps" FORCE)
+endif()
+if(NOT EXISTS "${TAVREL_WINDOWS_DEPS}/.complete")
+  message(FATAL_ERROR "No Windows libraries in ${TAVREL_WINDOWS_DEPS}: run scripts/windows-deps first")
+endif()
+list(APPEND CMAKE_FIND_ROOT_PATH "${TAVREL_WINDOWS_DEPS}")
+list(APPEND CMAKE_PREFIX_PATH "${TAVREL_WINDOWS_DEPS}")
+# Qt's build tools (moc, rcc, uic) are the build machine's own, of the same version.
+set(QT_HOST_PATH /usr)
+set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
+
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Test)
+find_package(QCoro6 REQUIRED COMPONENTS Core Network)
+find_path(TAVREL_SODIUM_INCLUDE_DIR sodium.h REQUIRED)
+find_library(TAVREL_SODIUM_LIBRARY sodium REQUIRED)
+add_library(PkgConfig::SODIUM INTERFACE IMPORTED)
+target_include_directories(PkgConfig::SODIUM INTERFACE "${TAVREL_SODIUM_INCLUDE_DIR}")
+target_link_libraries(PkgConfig::SODIUM INTERFACE "${TAVREL_SODIUM_LIBRARY}")
+qcoro_enable_coroutines()
+set(CMAKE_AUTOMOC ON)
+
+# Header-only JSON, taken from the build machine without exposing the rest of its include
+# folder to the Windows compiler.
 find_path(TAVREL_NLOHMANN_INCLUDE_DIR nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH
           NO_DEFAULT_PATH REQUIRED)
 set(tavrel_json_dir "${CMAKE_BINARY_DIR}/third_party/include")
@@ -16,15 +42,39 @@ target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${tavr
 # Wine runs the tests; Xvfb gives them a display.
 find_program(TAVREL_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 find_program(TAVREL_XVFB_RUN xvfb-run NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-# The icon is drawn at build time by a small program for the build machine.
+# Tools that run during the build (the icon, the translation table) are built for the build
+# machine.
 find_program(TAVREL_HOST_CXX NAMES c++ g++ clang++ NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 set(TAVREL_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix")
 
-# The Windows data protection of the stored user record; plain C++ so it is tested here.
+# The compiler's runtime libraries, shipped beside the program.
+foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+  execute_process(COMMAND "${CMAKE_CXX_COMPILER}" -print-file-name=${runtime}
+                  OUTPUT_VARIABLE runtime_path OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT IS_ABSOLUTE "${runtime_path}" OR NOT EXISTS "${runtime_path}")
+    find_file(runtime_path ${runtime} PATHS /usr/${TAVREL_MINGW_PREFIX}/lib NO_DEFAULT_PATH
+              NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  endif()
+  list(APPEND TAVREL_COMPILER_RUNTIME "${runtime_path}")
+  unset(runtime_path CACHE)
+endforeach()
+# Where Wine finds the Qt and compiler runtime libraries for programs run from the build
+# folder (the package carries its own copies): unix folders, separated by colons.
+set(wine_library_dirs "${TAVREL_WINDOWS_DEPS}/bin")
+foreach(runtime IN LISTS TAVREL_COMPILER_RUNTIME)
+  get_filename_component(runtime_dir "${runtime}" DIRECTORY)
+  list(APPEND wine_library_dirs "${runtime_dir}")
+endforeach()
+list(REMOVE_DUPLICATES wine_library_dirs)
+string(REPLACE ";" ":" TAVREL_WINE_LIBRARY_PATH "${wine_library_dirs}")
+
+# The Windows data protection; plain C++ so it is tested on its own here as well.
 add_library(dpapi_data_protection STATIC "${CMAKE_SOURCE_DIR}/app/core/services/dpapi_data_protection.cpp")
 target_include_directories(dpapi_data_protection PUBLIC "${CMAKE_SOURCE_DIR}/app/core/services")
 target_link_libraries(dpapi_data_protection PUBLIC crypt32)
 
+add_subdirectory(engine)
 add_subdirectory(plugins)
+add_subdirectory(app)
 add_subdirectory(host/windows)
 add_subdirectory(tests/host/windows)

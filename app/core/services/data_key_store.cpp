@@ -10,11 +10,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <qt6keychain/keychain.h>
-
 #ifdef Q_OS_WIN
 #include "core/services/dpapi_data_protection.h"
 #else
+#include <qt6keychain/keychain.h>
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
@@ -41,7 +41,6 @@ bool secretServiceOnSessionBus() {
     const QDBusReply<QStringList> activatable = daemon->activatableServiceNames();
     return activatable.isValid() && activatable.value().contains(name);
 }
-#endif
 
 // Listens before starting, so that a job that finishes within start() is still seen.
 QCoro::Task<> run(QKeychain::Job& job) {
@@ -53,6 +52,7 @@ QCoro::Task<> run(QKeychain::Job& job) {
 std::string errorOf(const QKeychain::Job& job) {
     return job.errorString().toStdString();
 }
+#endif
 
 } // namespace
 
@@ -105,16 +105,22 @@ DataKeyStore::Location DataKeyStore::location() {
 }
 
 QCoro::Task<std::optional<QByteArray>> DataKeyStore::read() {
+#ifndef Q_OS_WIN
     if (location() == Location::secretService)
         co_return co_await readSecretService();
+#endif
     co_return readKeyFile();
 }
 
 QCoro::Task<> DataKeyStore::write(const QByteArray& key) {
-    if (location() == Location::secretService)
+#ifndef Q_OS_WIN
+    if (location() == Location::secretService) {
         co_await writeSecretService(key);
-    else
-        writeKeyFile(key);
+        co_return;
+    }
+#endif
+    writeKeyFile(key);
+    co_return;
 }
 
 std::optional<QByteArray> DataKeyStore::readKeyFile() const {
@@ -162,6 +168,7 @@ void DataKeyStore::writeKeyFile(const QByteArray& key) const {
         throw PreferencesError("cannot write the data key file");
 }
 
+#ifndef Q_OS_WIN
 QCoro::Task<std::optional<QByteArray>> DataKeyStore::readSecretService() const {
     QKeychain::ReadPasswordJob job(kKeychainService);
     job.setAutoDelete(false);
@@ -183,3 +190,4 @@ QCoro::Task<> DataKeyStore::writeSecretService(const QByteArray& key) const {
     if (job.error() != QKeychain::NoError)
         throw PreferencesError("the Secret Service cannot save the data key: " + errorOf(job));
 }
+#endif

@@ -10,6 +10,11 @@ shift 2
 export WINEDEBUG=-all
 # Neither .NET nor the HTML engine is needed, and installing them would mean downloads.
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# The Qt and compiler runtime libraries, from colon-separated unix folders.
+if [ -n "${TAVREL_WINE_LIBRARY_PATH:-}" ]; then
+  WINEPATH=$(printf '%s' "$TAVREL_WINE_LIBRARY_PATH" | tr ':' '\n' | sed 's|^|Z:|; s|/|\\|g' | paste -sd ';')
+  export WINEPATH
+fi
 
 # The prefix is made once; a lock keeps parallel tests from making it twice.
 mkdir -p "$(dirname "$WINEPREFIX")"

@@ -1,6 +1,7 @@
 #include "runner_process.h"
 
 #include <fstream>
+#include <future>
 
 namespace {
 
@@ -41,10 +42,40 @@ RunnerProcess::RunnerProcess(const Options& options) : m_logPath(freshLogPath())
     setOrClear(L"TAVREL_TEST_ENGINE_LOG", m_logPath);
     setOrClear(L"TAVREL_TEST_ENGINE_DPI", std::to_wstring(options.dpi));
     setOrClear(L"TAVREL_TEST_ENGINE_FAIL", options.failing);
+    if (!options.debugged) {
+        start(program, commandLine, false);
+        return;
+    }
+    std::promise<void> started;
+    m_debugger = std::thread([&, this] {
+        start(program, commandLine, true);
+        started.set_value();
+        if (m_process.hProcess == nullptr)
+            return;
+        // Lets the process run on: every event is passed over, exceptions to the process.
+        for (DEBUG_EVENT event; WaitForDebugEvent(&event, INFINITE);) {
+            DWORD status = DBG_CONTINUE;
+            if (event.dwDebugEventCode == CREATE_PROCESS_DEBUG_EVENT)
+                CloseHandle(event.u.CreateProcessInfo.hFile);
+            else if (event.dwDebugEventCode == LOAD_DLL_DEBUG_EVENT)
+                CloseHandle(event.u.LoadDll.hFile);
+            else if (event.dwDebugEventCode == EXCEPTION_DEBUG_EVENT &&
+                     event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT)
+                status = DBG_EXCEPTION_NOT_HANDLED;
+            ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+            if (event.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT)
+                return;
+        }
+    });
+    started.get_future().wait();
+}
+
+void RunnerProcess::start(const std::wstring& program, std::wstring commandLine, bool debugged) {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &m_process))
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                        debugged ? DEBUG_ONLY_THIS_PROCESS : 0, nullptr, nullptr, &startup,
+                        &m_process))
         m_process = {};
 }
 
@@ -52,9 +83,13 @@ RunnerProcess::~RunnerProcess() {
     if (m_process.hProcess != nullptr) {
         if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT)
             TerminateProcess(m_process.hProcess, 99);
+        if (m_debugger.joinable())
+            m_debugger.join();
         CloseHandle(m_process.hThread);
         CloseHandle(m_process.hProcess);
     }
+    if (m_debugger.joinable())
+        m_debugger.join();
     DeleteFileW(m_logPath.c_str());
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // One run of tavrel_app.exe beside this program, with the test engine's event log, observed
@@ -17,6 +18,8 @@ public:
         unsigned int dpi = 96;
         // Which part of the engine cannot be created, if any.
         std::wstring failing;
+        // Started under this program as its debugger.
+        bool debugged = false;
     };
 
     explicit RunnerProcess(const Options& options);
@@ -33,8 +36,14 @@ public:
     void close();
     // The exit code, or nothing if the process did not end in time.
     std::optional<DWORD> waitForExit();
+    DWORD processId() const { return m_process.dwProcessId; }
+    DWORD threadId() const { return m_process.dwThreadId; }
 
 private:
+    void start(const std::wstring& program, std::wstring commandLine, bool debugged);
+
     std::wstring m_logPath;
     PROCESS_INFORMATION m_process{};
+    // A debugger must take the debug events on the thread that started the process.
+    std::thread m_debugger;
 };

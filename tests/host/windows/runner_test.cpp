@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -87,9 +88,8 @@ void geometry() {
         CHECK_EQ(frame.top, c.y);
         CHECK_EQ(frame.right - frame.left, c.width);
         CHECK_EQ(frame.bottom - frame.top, c.height);
-        // The monitor asked about is the one at the window's unscaled origin.
-        CHECK_EQ(eventsStartingWith(runner, "dpi-query").size(), 1u);
-        CHECK_EQ(joined(eventsStartingWith(runner, "dpi-query")), "[dpi-query monitor=nearest]");
+        // One monitor is asked about (Xvfb has only one, so which one cannot be told here).
+        CHECK_EQ(joined(eventsStartingWith(runner, "dpi-query")), "[dpi-query monitor=some]");
         // The view is created with the client area's physical size.
         RECT client{};
         GetClientRect(window, &client);
@@ -109,8 +109,10 @@ void startup() {
     CHECK(window != nullptr);
     CHECK(IsWindowVisible(window));
 
+    // COM is ready for the engine, in a single-threaded apartment.
     CHECK_EQ(joined(eventsStartingWith(runner, "engine-create")),
-             "[engine-create assets=data/resources icu=data/icudtl.dat app=data/app.so argc=0]");
+             "[engine-create assets=data/resources icu=data/icudtl.dat app=data/app.so argc=0 "
+             "apartment=sta console=]");
     CHECK_EQ(joined(eventsStartingWith(runner, "registrar")),
              "[registrar connectivity_plugin|registrar-messenger connectivity_plugin"
              "|registrar file_selector_plugin|registrar-messenger file_selector_plugin"
@@ -127,14 +129,14 @@ void startup() {
         CHECK_EQ(field(frames[1], "visible-before"), "0");
         CHECK_EQ(field(frames[1], "parent"), handleText(window));
         CHECK_EQ(field(frames[1], "offered-by"), handleText(window));
+        // The view fills the client area and has the keyboard focus before anything is shown.
         CHECK_EQ(field(frames[1], "content"), field(frames[1], "client"));
+        CHECK_EQ(field(frames[1], "focus"), handleText(GetWindow(window, GW_CHILD)));
     }
     const std::vector<std::string> events = runner.events();
     CHECK(positionOf(events, "engine-create") < positionOf(events, "registrar "));
     CHECK(positionOf(events, "registrar ") < positionOf(events, "next-frame-callback"));
     CHECK(positionOf(events, "next-frame-callback") < positionOf(events, "force-redraw"));
-    // No console was created: there is no debugger.
-    CHECK_EQ(positionOf(events, "resync-output-streams"), events.size());
 
     // A font change goes to the view first, then the engine reloads the fonts.
     SendMessageW(window, WM_FONTCHANGE, 0, 0);
@@ -255,6 +257,194 @@ void theme() {
     setLightTheme(std::nullopt);
 }
 
+// The focused window of the runner's interface thread.
+HWND focusOf(const RunnerProcess& runner) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    return GetGUIThreadInfo(runner.threadId(), &info) ? info.hwndFocus : nullptr;
+}
+
+// Polls |condition| for a while, since the runner handles what it is sent on its own thread.
+bool eventually(const std::function<bool()>& condition) {
+    for (int attempt = 0; attempt < 250; ++attempt) {
+        if (condition())
+            return true;
+        Sleep(20);
+    }
+    return condition();
+}
+
+bool sameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::string rectText(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+           "," + std::to_string(r.bottom);
+}
+
+// The view's rectangle in the client coordinates of |window|, against the client area.
+bool viewFillsClient(HWND window) {
+    HWND view = GetWindow(window, GW_CHILD);
+    RECT client{};
+    RECT content{};
+    GetClientRect(window, &client);
+    GetWindowRect(view, &content);
+    MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&content), 2);
+    return view != nullptr && sameRect(client, content);
+}
+
+// A rectangle handed to another process by address: placed at the same address here and
+// there, so it reads the same whether or not the system copies the message's data across.
+class SharedRect {
+public:
+    SharedRect(HANDLE process, const RECT& rect) : m_process(process) {
+        for (auto address = reinterpret_cast<char*>(0x7e000000); !m_address;
+             address += 0x10000) {
+            void* local = VirtualAlloc(address, sizeof(RECT), MEM_RESERVE | MEM_COMMIT,
+                                       PAGE_READWRITE);
+            if (local == nullptr)
+                continue;
+            if (VirtualAllocEx(process, local, sizeof(RECT), MEM_RESERVE | MEM_COMMIT,
+                               PAGE_READWRITE) == local) {
+                m_address = local;
+            } else {
+                VirtualFree(local, 0, MEM_RELEASE);
+            }
+        }
+        *static_cast<RECT*>(m_address) = rect;
+        WriteProcessMemory(process, m_address, &rect, sizeof(rect), nullptr);
+    }
+    ~SharedRect() {
+        VirtualFreeEx(m_process, m_address, 0, MEM_RELEASE);
+        VirtualFree(m_address, 0, MEM_RELEASE);
+    }
+    LPARAM address() const { return reinterpret_cast<LPARAM>(m_address); }
+
+private:
+    HANDLE m_process;
+    void* m_address = nullptr;
+};
+
+void windowBehaviour() {
+    check::currentCase = "style and class";
+    RunnerProcess runner({});
+    CHECK(runner.waitForEvent(isShownFrame));
+    HWND window = runner.window();
+    CHECK(window != nullptr);
+    if (window == nullptr)
+        return;
+    const auto style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+    CHECK_EQ(style & WS_OVERLAPPEDWINDOW, static_cast<DWORD>(WS_OVERLAPPEDWINDOW));
+    CHECK_EQ(style & (WS_POPUP | WS_CHILD), 0ul);
+    const auto extendedStyle = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
+    CHECK_EQ(extendedStyle & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_NOACTIVATE),
+             0ul);
+    const std::vector<std::string> frames = eventsStartingWith(runner, "frame ");
+    CHECK(!frames.empty());
+    if (!frames.empty()) {
+        const std::string& shown = frames.back();
+        CHECK_EQ(field(shown, "class-style"), std::to_string(CS_HREDRAW | CS_VREDRAW));
+        CHECK_EQ(field(shown, "class-icon"), "101");
+        CHECK_EQ(field(shown, "class-cursor"), "arrow");
+    }
+
+    check::currentCase = "resized";
+    SetWindowPos(window, nullptr, 0, 0, 900, 640, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CHECK(eventually([&] { return viewFillsClient(window); }));
+    RECT client{};
+    GetClientRect(window, &client);
+    CHECK(client.right > 0 && client.right < 900);
+
+    check::currentCase = "DPI changed";
+    const RECT suggested{40, 30, 40 + 1000, 30 + 700};
+    {
+        HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE,
+                                     runner.processId());
+        const SharedRect shared(process, suggested);
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(120, 120), shared.address());
+        CloseHandle(process);
+    }
+    RECT frame{};
+    CHECK(eventually([&] {
+        GetWindowRect(window, &frame);
+        return sameRect(frame, suggested);
+    }));
+    CHECK_EQ(rectText(frame), rectText(suggested));
+    CHECK(eventually([&] { return viewFillsClient(window); }));
+
+    check::currentCase = "activated";
+    HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200,
+                                 200, 300, 200, nullptr, nullptr, GetModuleHandleW(nullptr),
+                                 nullptr);
+    SetForegroundWindow(other);
+    CHECK(eventually([&] { return GetForegroundWindow() == other; }));
+    SetForegroundWindow(window);
+    CHECK(eventually([&] { return GetForegroundWindow() == window; }));
+    // Activation hands the keyboard focus to the view, not to the frame around it.
+    CHECK(eventually([&] { return focusOf(runner) == GetWindow(window, GW_CHILD); }));
+    CHECK_EQ(handleText(focusOf(runner)), handleText(GetWindow(window, GW_CHILD)));
+    DestroyWindow(other);
+
+    runner.close();
+    CHECK(runner.waitForExit() == std::optional<DWORD>(0));
+}
+
+// This program is a windowed one without a console of its own, as the runner is when
+// started from the desktop.
+void console() {
+    check::currentCase = "no console, no debugger";
+    {
+        RunnerProcess runner({});
+        CHECK(runner.waitForEvent(isShownFrame));
+        const std::vector<std::string> created = eventsStartingWith(runner, "engine-create");
+        CHECK_EQ(created.size(), 1u);
+        if (!created.empty())
+            CHECK_EQ(field(created[0], "console"), "");
+        CHECK(eventsStartingWith(runner, "resync-output-streams").empty());
+        runner.close();
+        CHECK(runner.waitForExit() == std::optional<DWORD>(0));
+    }
+
+    check::currentCase = "under a debugger";
+    {
+        RunnerProcess runner({L"", 96, L"", true});
+        CHECK(runner.waitForEvent(isShownFrame));
+        // A console of its own, with the output streams on it, before the engine starts.
+        const std::vector<std::string> created = eventsStartingWith(runner, "engine-create");
+        CHECK_EQ(created.size(), 1u);
+        if (!created.empty())
+            CHECK_EQ(field(created[0], "console"), std::to_string(runner.processId()));
+        CHECK_EQ(joined(eventsStartingWith(runner, "resync-output-streams")),
+                 "[resync-output-streams stdout=console stderr=console]");
+        const std::vector<std::string> events = runner.events();
+        CHECK(positionOf(events, "resync-output-streams") < positionOf(events, "engine-create"));
+        runner.close();
+        CHECK(runner.waitForExit() == std::optional<DWORD>(0));
+    }
+
+    check::currentCase = "started from a console";
+    CHECK(AllocConsole());
+    {
+        RunnerProcess runner({});
+        CHECK(runner.waitForEvent(isShownFrame));
+        // The parent's console, shared with this program; none made.
+        const std::vector<std::string> created = eventsStartingWith(runner, "engine-create");
+        CHECK_EQ(created.size(), 1u);
+        if (!created.empty()) {
+            const std::string sharing = "," + field(created[0], "console") + ",";
+            CHECK(sharing.find("," + std::to_string(GetCurrentProcessId()) + ",") !=
+                  std::string::npos);
+            CHECK(sharing.find("," + std::to_string(runner.processId()) + ",") !=
+                  std::string::npos);
+        }
+        CHECK(eventsStartingWith(runner, "resync-output-streams").empty());
+        runner.close();
+        CHECK(runner.waitForExit() == std::optional<DWORD>(0));
+    }
+    FreeConsole();
+}
+
 #pragma pack(push, 2)
 struct IconGroupEntry {
     BYTE width;
@@ -357,12 +547,12 @@ void resources() {
             return std::to_string(HIWORD(high)) + "." + std::to_string(LOWORD(high)) + "." +
                    std::to_string(HIWORD(low)) + "." + std::to_string(LOWORD(low));
         };
-        CHECK_EQ(dotted(fixed->dwFileVersionMS, fixed->dwFileVersionLS), TAVREL_NUMERIC_VERSION);
-        CHECK_EQ(dotted(fixed->dwProductVersionMS, fixed->dwProductVersionLS),
-                 TAVREL_NUMERIC_VERSION);
+        CHECK_EQ(dotted(fixed->dwFileVersionMS, fixed->dwFileVersionLS), "4.1.8.1");
+        CHECK_EQ(dotted(fixed->dwProductVersionMS, fixed->dwProductVersionLS), "4.1.8.1");
     }
+    // The application reads the program version and build number from this text.
     const std::map<std::wstring, std::string> expected{
-        {L"FileVersion", TAVREL_VERSION_TEXT}, {L"ProductVersion", TAVREL_VERSION_TEXT},
+        {L"FileVersion", "4.1.8+1"},           {L"ProductVersion", "4.1.8+1"},
         {L"FileDescription", "tavrel_app"},    {L"InternalName", "tavrel_app"},
         {L"ProductName", "tavrel_app"},        {L"OriginalFilename", "tavrel_app.exe"},
     };
@@ -376,11 +566,12 @@ int wmain(int argc, wchar_t** argv) {
     const std::map<std::wstring, void (*)()> groups{
         {L"geometry", &geometry}, {L"startup", &startup}, {L"arguments", &arguments},
         {L"failures", &failures}, {L"theme", &theme},     {L"resources", &resources},
+        {L"window", &windowBehaviour}, {L"console", &console},
     };
     const auto group = argc == 2 ? groups.find(argv[1]) : groups.end();
     if (group == groups.end()) {
         std::fprintf(stderr, "usage: runner_test geometry|startup|arguments|failures|theme|"
-                             "resources\n");
+                             "resources|window|console\n");
         return 2;
     }
     group->second();

@@ -11,6 +11,10 @@
 
 #include <windows.h>
 
+#include <objbase.h>
+
+#include <cstdio>
+#include <io.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,6 +70,62 @@ std::string windowNumber(HWND window) {
     return number(reinterpret_cast<UINT_PTR>(window));
 }
 
+// The processes sharing this process's console, comma-separated; empty without a console.
+std::string consoleProcesses() {
+    DWORD processes[16];
+    const DWORD count = GetConsoleProcessList(processes, 16);
+    std::string list;
+    for (DWORD i = 0; i < count && i < 16; ++i) {
+        if (i > 0)
+            list += ',';
+        list += std::to_string(processes[i]);
+    }
+    return list;
+}
+
+std::string apartment() {
+    APTTYPE type{};
+    APTTYPEQUALIFIER qualifier{};
+    if (FAILED(CoGetApartmentType(&type, &qualifier)))
+        return "none";
+    switch (type) {
+    case APTTYPE_STA:
+    case APTTYPE_MAINSTA:
+        return "sta";
+    case APTTYPE_MTA:
+        return "mta";
+    default:
+        return "other";
+    }
+}
+
+// Whether a C runtime stream writes to a console.
+std::string streamTarget(FILE* stream) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    // Writing nothing succeeds on a console only; the stream is opened for writing alone, so
+    // the console mode cannot be read from it.
+    DWORD written = 0;
+    return handle != INVALID_HANDLE_VALUE && WriteConsoleW(handle, L"", 0, &written, nullptr)
+               ? "console"
+               : "other";
+}
+
+// What the window class of |window| holds, compared with what the runner should have put
+// there: its own icon 101 and the standard arrow (both shared handles, equal when the same).
+std::string classOf(HWND window) {
+    const auto icon = reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICON));
+    const auto cursor = reinterpret_cast<HCURSOR>(GetClassLongPtrW(window, GCLP_HCURSOR));
+    const HICON appIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(101));
+    const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+    std::string text = "class-style=";
+    text += std::to_string(GetClassLongW(window, GCL_STYLE));
+    text += " class-icon=";
+    text += icon == nullptr ? "none" : icon == appIcon ? "101" : "other";
+    text += " class-cursor=";
+    text += cursor == nullptr ? "none" : cursor == arrow ? "arrow" : "other";
+    return text;
+}
+
 // Runs the callbacks waiting for a frame, noting whether the host window was visible
 // before and after them.
 void drawFrame(TavrelViewController* controller) {
@@ -74,16 +134,21 @@ void drawFrame(TavrelViewController* controller) {
     RECT content{};
     GetClientRect(parent, &client);
     GetWindowRect(controller->view.window, &content);
+    MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&content), 2);
+    const HWND focus = GetFocus();
     const auto callbacks = std::exchange(controller->engine->frameCallbacks, {});
     const bool visibleBefore = IsWindowVisible(parent) != FALSE;
     for (const auto& [callback, userData] : callbacks)
         callback(userData);
     logEvent(
         "frame callbacks=" + std::to_string(callbacks.size()) + " parent=" + windowNumber(parent) +
-        " offered-by=" + windowNumber(controller->offeringWindow) +
-        " content=" + std::to_string(content.right - content.left) + "x" +
-        std::to_string(content.bottom - content.top) + " client=" + std::to_string(client.right) +
-        "x" + std::to_string(client.bottom) + " visible-before=" + std::to_string(visibleBefore) +
+        " offered-by=" + windowNumber(controller->offeringWindow) + " content=" +
+        std::to_string(content.left) + "," + std::to_string(content.top) + "," +
+        std::to_string(content.right - content.left) + "x" +
+        std::to_string(content.bottom - content.top) + " client=0,0," +
+        std::to_string(client.right) + "x" + std::to_string(client.bottom) +
+        " focus=" + windowNumber(focus) + " " + classOf(parent) +
+        " visible-before=" + std::to_string(visibleBefore) +
         " visible-after=" + std::to_string(IsWindowVisible(parent) != FALSE));
 }
 
@@ -105,9 +170,10 @@ HWND createViewWindow(int width, int height) {
     }();
     if (!registered)
         return nullptr;
-    // Parked under the message-only parent until the host adopts it.
-    return CreateWindowExW(0, kViewClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, width, height,
-                           HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
+    // Parked under the message-only parent until the host adopts it, away from the corner and
+    // a little too small, so that only the host's placing makes it fill the client area.
+    return CreateWindowExW(0, kViewClassName, L"", WS_CHILD | WS_VISIBLE, 3, 5, width - 1,
+                           height - 1, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 } // namespace
@@ -123,7 +189,8 @@ TavrelEngineRef TavrelEngineCreate(const TavrelEngineProperties* properties) {
         return nullptr;
     logEvent(std::string("engine-create assets=") + properties->assets_path +
              " icu=" + properties->icu_data_path + " app=" + properties->app_library_path +
-             " argc=" + std::to_string(properties->entrypoint_argc));
+             " argc=" + std::to_string(properties->entrypoint_argc) +
+             " apartment=" + apartment() + " console=" + consoleProcesses());
     for (int i = 0; i < properties->entrypoint_argc; ++i)
         logEvent("argument " + hex(properties->entrypoint_argv[i]));
     if (failing("engine"))
@@ -218,14 +285,15 @@ int TavrelEngineRunLoop(void) {
 }
 
 unsigned int TavrelGetDpiForMonitor(void* monitor) {
-    const HMONITOR nearest = MonitorFromPoint(POINT{10, 10}, MONITOR_DEFAULTTONEAREST);
-    logEvent(std::string("dpi-query monitor=") + (monitor == nearest ? "nearest" : "other"));
+    logEvent(std::string("dpi-query monitor=") + (monitor != nullptr ? "some" : "none"));
     const std::string dpi = environment(L"TAVREL_TEST_ENGINE_DPI");
     return dpi.empty() ? 96 : static_cast<unsigned int>(std::stoul(dpi));
 }
 
 void TavrelEngineResyncOutputStreams(void) {
-    logEvent("resync-output-streams");
+    // The runner reopened its streams just before; its C runtime is this library's too.
+    logEvent("resync-output-streams stdout=" + streamTarget(stdout) +
+             " stderr=" + streamTarget(stderr));
 }
 
 bool TavrelMessengerSend(TavrelMessengerRef, const char*, const uint8_t*, size_t,
