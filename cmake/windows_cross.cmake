@@ -1,33 +1,28 @@
-# What the Windows cross build builds: the engine over Qt for Windows, the application library
-# (data/app.so), the plugins and the runner, laid out in bin/ as shipped; and, apart from them,
-# the runner's test engine and the Windows test programs.
-
-# Qt, QCoro and libsodium for Windows come from scripts/windows-deps, which builds them once
-# into a cache folder outside the checkout and names it.
+# What the Windows cross build builds. With the Windows libraries of scripts/windows-deps
+# (TAVREL_WINDOWS_DEPS, the folder that script prints): the engine over Qt for Windows, the
+# application library (data/app.so), the plugins and the runner, laid out in bin/ as shipped.
+# Always: the runner's test engine and the Windows test programs, in windows_tests/; without
+# the Windows libraries the runner and the plugins are linked against the test engine.
 set(TAVREL_WINDOWS_DEPS "" CACHE PATH "Windows libraries built by scripts/windows-deps")
-if(NOT TAVREL_WINDOWS_DEPS)
-  execute_process(COMMAND "${CMAKE_SOURCE_DIR}/scripts/windows-deps" --prefix
-                  OUTPUT_VARIABLE deps_prefix OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  set(TAVREL_WINDOWS_DEPS "${deps_prefix}" CACHE PATH "Windows libraries built by scripts/windows-deps" FORCE)
+if(TAVREL_WINDOWS_DEPS)
+  if(NOT EXISTS "${TAVREL_WINDOWS_DEPS}/.complete")
+    message(FATAL_ERROR "No finished Windows libraries in ${TAVREL_WINDOWS_DEPS}: run scripts/windows-deps")
+  endif()
+  list(APPEND CMAKE_FIND_ROOT_PATH "${TAVREL_WINDOWS_DEPS}")
+  list(APPEND CMAKE_PREFIX_PATH "${TAVREL_WINDOWS_DEPS}")
+  # Qt's build tools (moc, rcc, uic) are the build machine's own, of the same version.
+  set(QT_HOST_PATH /usr)
+  set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Test)
+  find_package(QCoro6 REQUIRED COMPONENTS Core Network)
+  find_path(TAVREL_SODIUM_INCLUDE_DIR sodium.h REQUIRED)
+  find_library(TAVREL_SODIUM_LIBRARY sodium REQUIRED)
+  add_library(PkgConfig::SODIUM INTERFACE IMPORTED)
+  target_include_directories(PkgConfig::SODIUM INTERFACE "${TAVREL_SODIUM_INCLUDE_DIR}")
+  target_link_libraries(PkgConfig::SODIUM INTERFACE "${TAVREL_SODIUM_LIBRARY}")
+  qcoro_enable_coroutines()
+  set(CMAKE_AUTOMOC ON)
 endif()
-if(NOT EXISTS "${TAVREL_WINDOWS_DEPS}/.complete")
-  message(FATAL_ERROR "No Windows libraries in ${TAVREL_WINDOWS_DEPS}: run scripts/windows-deps first")
-endif()
-list(APPEND CMAKE_FIND_ROOT_PATH "${TAVREL_WINDOWS_DEPS}")
-list(APPEND CMAKE_PREFIX_PATH "${TAVREL_WINDOWS_DEPS}")
-# Qt's build tools (moc, rcc, uic) are the build machine's own, of the same version.
-set(QT_HOST_PATH /usr)
-set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
-
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Test)
-find_package(QCoro6 REQUIRED COMPONENTS Core Network)
-find_path(TAVREL_SODIUM_INCLUDE_DIR sodium.h REQUIRED)
-find_library(TAVREL_SODIUM_LIBRARY sodium REQUIRED)
-add_library(PkgConfig::SODIUM INTERFACE IMPORTED)
-target_include_directories(PkgConfig::SODIUM INTERFACE "${TAVREL_SODIUM_INCLUDE_DIR}")
-target_link_libraries(PkgConfig::SODIUM INTERFACE "${TAVREL_SODIUM_LIBRARY}")
-qcoro_enable_coroutines()
-set(CMAKE_AUTOMOC ON)
 
 # Header-only JSON, taken from the build machine without exposing the rest of its include
 # folder to the Windows compiler.
@@ -47,22 +42,20 @@ find_program(TAVREL_XVFB_RUN xvfb-run NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 find_program(TAVREL_HOST_CXX NAMES c++ g++ clang++ NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 set(TAVREL_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix")
 
-# The compiler's runtime libraries, shipped beside the program.
+# Where Wine finds the Qt and compiler runtime libraries for programs run from the build
+# folder (a package carries its own copies): unix folders, separated by colons.
+set(wine_library_dirs)
+if(TAVREL_WINDOWS_DEPS)
+  list(APPEND wine_library_dirs "${TAVREL_WINDOWS_DEPS}/bin")
+endif()
 foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
   execute_process(COMMAND "${CMAKE_CXX_COMPILER}" -print-file-name=${runtime}
                   OUTPUT_VARIABLE runtime_path OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT IS_ABSOLUTE "${runtime_path}" OR NOT EXISTS "${runtime_path}")
-    find_file(runtime_path ${runtime} PATHS /usr/${TAVREL_MINGW_PREFIX}/lib NO_DEFAULT_PATH
-              NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  if(NOT IS_ABSOLUTE "${runtime_path}")
+    message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not know where ${runtime} is")
   endif()
-  list(APPEND TAVREL_COMPILER_RUNTIME "${runtime_path}")
-  unset(runtime_path CACHE)
-endforeach()
-# Where Wine finds the Qt and compiler runtime libraries for programs run from the build
-# folder (the package carries its own copies): unix folders, separated by colons.
-set(wine_library_dirs "${TAVREL_WINDOWS_DEPS}/bin")
-foreach(runtime IN LISTS TAVREL_COMPILER_RUNTIME)
-  get_filename_component(runtime_dir "${runtime}" DIRECTORY)
+  file(REAL_PATH "${runtime_path}" runtime_path)
+  get_filename_component(runtime_dir "${runtime_path}" DIRECTORY)
   list(APPEND wine_library_dirs "${runtime_dir}")
 endforeach()
 list(REMOVE_DUPLICATES wine_library_dirs)
@@ -73,8 +66,15 @@ add_library(dpapi_data_protection STATIC "${CMAKE_SOURCE_DIR}/app/core/services/
 target_include_directories(dpapi_data_protection PUBLIC "${CMAKE_SOURCE_DIR}/app/core/services")
 target_link_libraries(dpapi_data_protection PUBLIC crypt32)
 
-add_subdirectory(engine)
+if(TAVREL_WINDOWS_DEPS)
+  add_subdirectory(engine)
+  add_subdirectory(tests/host/windows)
+else()
+  add_subdirectory(tests/host/windows)
+  add_library(tavrel_engine ALIAS tavrel_test_engine)
+endif()
 add_subdirectory(plugins)
-add_subdirectory(app)
+if(TAVREL_WINDOWS_DEPS)
+  add_subdirectory(app)
+endif()
 add_subdirectory(host/windows)
-add_subdirectory(tests/host/windows)

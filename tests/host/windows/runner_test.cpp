@@ -299,10 +299,9 @@ bool viewFillsClient(HWND window) {
 class SharedRect {
 public:
     SharedRect(HANDLE process, const RECT& rect) : m_process(process) {
-        for (auto address = reinterpret_cast<char*>(0x7e000000); !m_address;
-             address += 0x10000) {
-            void* local = VirtualAlloc(address, sizeof(RECT), MEM_RESERVE | MEM_COMMIT,
-                                       PAGE_READWRITE);
+        for (auto address = reinterpret_cast<char*>(0x7e000000); !m_address; address += 0x10000) {
+            void* local =
+                VirtualAlloc(address, sizeof(RECT), MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
             if (local == nullptr)
                 continue;
             if (VirtualAllocEx(process, local, sizeof(RECT), MEM_RESERVE | MEM_COMMIT,
@@ -359,8 +358,8 @@ void windowBehaviour() {
     check::currentCase = "DPI changed";
     const RECT suggested{40, 30, 40 + 1000, 30 + 700};
     {
-        HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE,
-                                     runner.processId());
+        HANDLE process =
+            OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, runner.processId());
         const SharedRect shared(process, suggested);
         SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(120, 120), shared.address());
         CloseHandle(process);
@@ -374,9 +373,8 @@ void windowBehaviour() {
     CHECK(eventually([&] { return viewFillsClient(window); }));
 
     check::currentCase = "activated";
-    HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200,
-                                 200, 300, 200, nullptr, nullptr, GetModuleHandleW(nullptr),
-                                 nullptr);
+    HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 200,
+                                 300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     SetForegroundWindow(other);
     CHECK(eventually([&] { return GetForegroundWindow() == other; }));
     SetForegroundWindow(window);
@@ -552,9 +550,9 @@ void resources() {
     }
     // The application reads the program version and build number from this text.
     const std::map<std::wstring, std::string> expected{
-        {L"FileVersion", "4.1.8+1"},           {L"ProductVersion", "4.1.8+1"},
-        {L"FileDescription", "tavrel_app"},    {L"InternalName", "tavrel_app"},
-        {L"ProductName", "tavrel_app"},        {L"OriginalFilename", "tavrel_app.exe"},
+        {L"FileVersion", "4.1.8+1"},        {L"ProductVersion", "4.1.8+1"},
+        {L"FileDescription", "tavrel_app"}, {L"InternalName", "tavrel_app"},
+        {L"ProductName", "tavrel_app"},     {L"OriginalFilename", "tavrel_app.exe"},
     };
     for (const auto& [name, value] : expected)
         CHECK_EQ(versionString(info, name), value);
@@ -564,8 +562,8 @@ void resources() {
 
 int wmain(int argc, wchar_t** argv) {
     const std::map<std::wstring, void (*)()> groups{
-        {L"geometry", &geometry}, {L"startup", &startup}, {L"arguments", &arguments},
-        {L"failures", &failures}, {L"theme", &theme},     {L"resources", &resources},
+        {L"geometry", &geometry},      {L"startup", &startup}, {L"arguments", &arguments},
+        {L"failures", &failures},      {L"theme", &theme},     {L"resources", &resources},
         {L"window", &windowBehaviour}, {L"console", &console},
     };
     const auto group = argc == 2 ? groups.find(argv[1]) : groups.end();

@@ -140,16 +140,15 @@ void drawFrame(TavrelViewController* controller) {
     const bool visibleBefore = IsWindowVisible(parent) != FALSE;
     for (const auto& [callback, userData] : callbacks)
         callback(userData);
-    logEvent(
-        "frame callbacks=" + std::to_string(callbacks.size()) + " parent=" + windowNumber(parent) +
-        " offered-by=" + windowNumber(controller->offeringWindow) + " content=" +
-        std::to_string(content.left) + "," + std::to_string(content.top) + "," +
-        std::to_string(content.right - content.left) + "x" +
-        std::to_string(content.bottom - content.top) + " client=0,0," +
-        std::to_string(client.right) + "x" + std::to_string(client.bottom) +
-        " focus=" + windowNumber(focus) + " " + classOf(parent) +
-        " visible-before=" + std::to_string(visibleBefore) +
-        " visible-after=" + std::to_string(IsWindowVisible(parent) != FALSE));
+    logEvent("frame callbacks=" + std::to_string(callbacks.size()) + " parent=" +
+             windowNumber(parent) + " offered-by=" + windowNumber(controller->offeringWindow) +
+             " content=" + std::to_string(content.left) + "," + std::to_string(content.top) + "," +
+             std::to_string(content.right - content.left) + "x" +
+             std::to_string(content.bottom - content.top) + " client=0,0," +
+             std::to_string(client.right) + "x" + std::to_string(client.bottom) +
+             " focus=" + windowNumber(focus) + " " + classOf(parent) +
+             " visible-before=" + std::to_string(visibleBefore) +
+             " visible-after=" + std::to_string(IsWindowVisible(parent) != FALSE));
 }
 
 LRESULT CALLBACK viewProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -189,8 +188,8 @@ TavrelEngineRef TavrelEngineCreate(const TavrelEngineProperties* properties) {
         return nullptr;
     logEvent(std::string("engine-create assets=") + properties->assets_path +
              " icu=" + properties->icu_data_path + " app=" + properties->app_library_path +
-             " argc=" + std::to_string(properties->entrypoint_argc) +
-             " apartment=" + apartment() + " console=" + consoleProcesses());
+             " argc=" + std::to_string(properties->entrypoint_argc) + " apartment=" + apartment() +
+             " console=" + consoleProcesses());
     for (int i = 0; i < properties->entrypoint_argc; ++i)
         logEvent("argument " + hex(properties->entrypoint_argv[i]));
     if (failing("engine"))
