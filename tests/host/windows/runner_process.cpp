@@ -47,6 +47,7 @@ RunnerProcess::RunnerProcess(const Options& options) : m_logPath(freshLogPath())
         return;
     }
     std::promise<void> started;
+    std::future<void> hasStarted = started.get_future();
     m_debugger = std::thread([&, this] {
         start(program, commandLine, true);
         started.set_value();
@@ -67,7 +68,7 @@ RunnerProcess::RunnerProcess(const Options& options) : m_logPath(freshLogPath())
                 return;
         }
     });
-    started.get_future().wait();
+    hasStarted.wait();
 }
 
 void RunnerProcess::start(const std::wstring& program, std::wstring commandLine, bool debugged) {
@@ -80,16 +81,15 @@ void RunnerProcess::start(const std::wstring& program, std::wstring commandLine,
 }
 
 RunnerProcess::~RunnerProcess() {
+    if (m_process.hProcess != nullptr && WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT)
+        TerminateProcess(m_process.hProcess, 99);
+    // The debugger's thread ends with the process.
+    if (m_debugger.joinable())
+        m_debugger.join();
     if (m_process.hProcess != nullptr) {
-        if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT)
-            TerminateProcess(m_process.hProcess, 99);
-        if (m_debugger.joinable())
-            m_debugger.join();
         CloseHandle(m_process.hThread);
         CloseHandle(m_process.hProcess);
     }
-    if (m_debugger.joinable())
-        m_debugger.join();
     DeleteFileW(m_logPath.c_str());
 }
 
