@@ -8,8 +8,9 @@
 #include <typeindex>
 #include <unordered_map>
 
-// Holds the state holders above the navigator. Each is built the first time a screen
-// looks it up and lives as long as the scope.
+// Holds state holders for the widgets below its parent widget: the application's above the
+// navigator, a page's own around that page. Each is built the first time a screen looks it
+// up and lives as long as the scope; a type the scope lacks is looked up in the scopes above.
 class ProviderScope : public QObject {
     Q_OBJECT
 public:

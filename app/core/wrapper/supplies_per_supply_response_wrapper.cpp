@@ -8,7 +8,6 @@ SuppliesPerSupplyResponseWrapper::fromJson(const nlohmann::ordered_json& json) {
     SuppliesPerSupplyResponseWrapper supply;
     supply.supplyId = json_fields::requiredInteger(json, "supply_id");
     supply.supplierName = json_fields::requiredText(json, "supplier_name");
-    supply.itemCount = json_fields::requiredInteger(json, "item_count");
     return supply;
 }
 
@@ -16,6 +15,5 @@ nlohmann::ordered_json SuppliesPerSupplyResponseWrapper::toJson() const {
     nlohmann::ordered_json json;
     json["supply_id"] = supplyId;
     json["supplier_name"] = supplierName;
-    json["item_count"] = itemCount;
     return json;
 }

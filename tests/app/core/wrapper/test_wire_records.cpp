@@ -127,8 +127,8 @@ void TestWireRecords::readsAndWrites_data() {
 
     QTest::newRow("supply")
         << "SuppliesPerSupplyResponseWrapper"
-        << QByteArray(R"({"item_count":12.5,"supplier_name":"Baltic","supply_id":7})")
-        << QByteArray(R"({"supply_id":7,"supplier_name":"Baltic","item_count":12})");
+        << QByteArray(R"({"supplier_name":"Baltic","item_count":3,"supply_id":7})")
+        << QByteArray(R"({"supply_id":7,"supplier_name":"Baltic"})");
 }
 
 void TestWireRecords::readsAndWrites() {
@@ -210,8 +210,10 @@ void TestWireRecords::rejects_data() {
         << "SupportResponseWrapper" << QByteArray(R"({"success":1})") << "success";
 
     QTest::newRow("supply without supplier_name")
-        << "SuppliesPerSupplyResponseWrapper" << QByteArray(R"({"supply_id":7,"item_count":1})")
-        << "supplier_name";
+        << "SuppliesPerSupplyResponseWrapper" << QByteArray(R"({"supply_id":7})") << "supplier_name";
+    QTest::newRow("supply id as text")
+        << "SuppliesPerSupplyResponseWrapper"
+        << QByteArray(R"({"supply_id":"7","supplier_name":"Baltic"})") << "supply_id";
 }
 
 void TestWireRecords::rejects() {

@@ -1,0 +1,82 @@
+#include "core/util/component/top_bar.h"
+
+#include "core/constants/app_colors.h"
+#include "core/util/component/text_component.h"
+#include "core/util/navigator.h"
+#include "translations/localization_scope.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QToolButton>
+
+namespace {
+
+const QChar kArrowBack(0xe5c4);
+const TextStyle kTitleStyle{QStringLiteral("Roboto"), 20, QFont::Medium, false, 1.0,
+                            AppColors::white};
+
+} // namespace
+
+TopBar::TopBar(const QString& title, QWidget* parent)
+    : QWidget(parent), m_row(new QHBoxLayout(this)), m_back(new QToolButton),
+      m_title(new TextComponent(title, Qt::AlignLeft | Qt::AlignVCenter, kTitleStyle, 1)) {
+    setFixedHeight(kHeight);
+    m_row->setContentsMargins(4, 0, 16, 0);
+    m_row->setSpacing(8);
+
+    QFont icons(QStringLiteral("Material Icons"));
+    icons.setPixelSize(24);
+    m_back->setFont(icons);
+    m_back->setText(QString(kArrowBack));
+    m_back->setAutoRaise(true);
+    m_back->setFixedSize(48, 48);
+    m_back->setCursor(Qt::PointingHandCursor);
+    m_back->setFocusPolicy(Qt::StrongFocus);
+    m_back->setStyleSheet(QStringLiteral("QToolButton { color: white; border: 2px solid "
+                                         "transparent; border-radius: 24px; }"
+                                         "QToolButton:focus { border-color: white; }"
+                                         "QToolButton:hover { background: rgba(255,255,255,40); }"));
+    m_back->hide();
+    connect(m_back, &QToolButton::clicked, this, &TopBar::goBack);
+    // The arrow says what it does in the tooltip, so its name is a text the operator sees.
+    auto retranslate = [this] {
+        const auto* scope = LocalizationScope::current();
+        const QString name = scope ? scope->translate(QStringLiteral("back")) : QString();
+        m_back->setToolTip(name);
+        m_back->setAccessibleName(name);
+    };
+    if (auto* scope = LocalizationScope::current())
+        connect(scope, &LocalizationScope::localeChanged, m_back, retranslate);
+    retranslate();
+
+    m_title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_row->addWidget(m_back);
+    m_row->addSpacing(8);
+    m_row->addWidget(m_title, 1);
+}
+
+void TopBar::setTrailing(QWidget* widget) {
+    m_row->addWidget(widget, 0, Qt::AlignVCenter);
+}
+
+void TopBar::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    updateBackButton();
+}
+
+void TopBar::updateBackButton() {
+    Navigator* navigator = Navigator::of(this);
+    Route* route = navigator ? navigator->routeOf(this) : nullptr;
+    m_back->setVisible(route && navigator->routes().indexOf(route) > 0);
+}
+
+void TopBar::goBack() {
+    Navigator* navigator = Navigator::of(this);
+    if (Route* route = navigator ? navigator->routeOf(this) : nullptr)
+        navigator->removeRoute(route);
+}
+
+void TopBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), AppColors::blue);
+}

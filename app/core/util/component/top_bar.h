@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+class QHBoxLayout;
+class QToolButton;
+class TextComponent;
+
+// The bar across the top of a page: a back arrow while there is a route below the page,
+// the title, and an optional widget at the right end.
+class TopBar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kHeight = 56;
+
+    explicit TopBar(const QString& title, QWidget* parent = nullptr);
+
+    TextComponent* title() const { return m_title; }
+    QToolButton* backButton() const { return m_back; }
+    void setTrailing(QWidget* widget);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void updateBackButton();
+    void goBack();
+
+    QHBoxLayout* m_row;
+    QToolButton* m_back;
+    TextComponent* m_title;
+};
