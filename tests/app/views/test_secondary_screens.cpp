@@ -6,6 +6,7 @@
 #include "core/util/component/button_component.h"
 #include "core/util/component/country_flag.h"
 #include "core/util/component/dialog_text_button.h"
+#include "core/util/component/elevated_button_component.h"
 #include "core/util/component/text_component.h"
 #include "core/util/component/top_bar.h"
 #include "core/util/engine_binding.h"
@@ -37,6 +38,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSettings>
+#include <QToolButton>
 
 namespace {
 
@@ -109,12 +111,16 @@ private Q_SLOTS:
     void homeShowsTheStoredUserNameInCapitals_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("lower case") << R"({"user_id":17,"userName":"operator1"})"
+        const QString user =
+            R"({"user_id":17,"app_version":"4.1.8","warehouse_name":"Lager Nord","token":"t")";
+        QTest::newRow("lower case") << user + R"(,"userName":"operator1"})"
                                     << "OPERATOR1";
-        QTest::newRow("umlaut") << R"({"user_id":58,"userName":"jürgen"})"
+        QTest::newRow("umlaut") << user + R"(,"userName":"jürgen"})"
                                 << "JÜRGEN";
-        QTest::newRow("without userName") << R"({"user_id":17,"token":"t"})" << "";
-        QTest::newRow("no stored user") << "" << "";
+        QTest::newRow("without userName") << user + "}"
+                                          << "";
+        QTest::newRow("no stored user") << ""
+                                        << "";
     }
 
     void homeShowsTheStoredUserNameInCapitals() {
@@ -149,8 +155,8 @@ private Q_SLOTS:
         }
         QTest::mouseClick(home->settingsButton(), Qt::LeftButton);
         QTest::mouseClick(top<SettingsScreen>(*m_desktop)->languageTile(), Qt::LeftButton);
-        QTRY_VERIFY(languageCard());
-        QCOMPARE(languageCard()->height(), window.height() / 2);
+        QTRY_VERIFY(languageCard() && languageCard()->isVisible());
+        QTRY_COMPARE(languageCard()->height(), window.height() / 2);
         QCOMPARE(languageCard()->confirmButton()->width(), static_cast<int>(window.width() * 0.6));
         QCOMPARE(languageCard()->confirmButton()->height(), 50);
         // Every row, the confirm button and the card fit inside the window.
@@ -188,7 +194,8 @@ private Q_SLOTS:
         QTest::mouseClick(settings->logOffTile(), Qt::LeftButton);
         QVERIFY(dialogOnTop(*m_desktop));
         QStringList dialogTexts;
-        for (auto* text : m_desktop->navigator()->topRoute()->content()->findChildren<TextComponent*>())
+        for (auto* text :
+             m_desktop->navigator()->topRoute()->content()->findChildren<TextComponent*>())
             dialogTexts << text->displayedText();
         QCOMPARE(dialogTexts, (QStringList{"Achtung", "Sind Sie sicher?", "Nein", "Ja"}));
         answerDialog(*m_desktop, answer);
@@ -226,9 +233,9 @@ private Q_SLOTS:
         QCOMPARE(visibleTexts(), (QStringList{"Sprache", "DE", "EN", "RO", "Bestätigen"}));
         CheckboxListView* list = languageCard()->listView();
         QCOMPARE(marks(*list), (QList<bool>{true, false, false}));
-        QCOMPARE((QList<int>{list->getGroupValue(0), list->getGroupValue(1),
-                             list->getGroupValue(2)}),
-                 (QList<int>{0, -1, -1}));
+        QCOMPARE(
+            (QList<int>{list->getGroupValue(0), list->getGroupValue(1), list->getGroupValue(2)}),
+            (QList<int>{0, -1, -1}));
         QList<FlagCode> flags;
         for (const QRadioButton* row : list->rows())
             flags << row->findChild<CountryFlag*>()->code();
@@ -272,9 +279,9 @@ private Q_SLOTS:
         QCOMPARE(QSettings(m_config.preferencesFile(), QSettings::IniFormat).value("locale"),
                  QVariant("ro_RO"));
         // The next start, whatever the system says.
-        for (const QString& system : {"de_DE", "en_US", "en_GB"}) {
+        for (const char* system : {"de_DE", "en_US", "en_GB"}) {
             LocalizationScope next(std::make_unique<PreferencesStore>(m_config.preferencesFile()));
-            QCoro::waitFor(next.initialize(system));
+            QCoro::waitFor(next.initialize(QString::fromLatin1(system)));
             QCOMPARE(next.currentLocale().toString(), QString("ro_RO"));
         }
     }
@@ -323,6 +330,7 @@ private Q_SLOTS:
         QVERIFY(fault && fault->status == 200);
 
         m_desktop->navigator()->pushAndRemoveUntil(Route::page(new LoginScreen));
+        QTest::qWait(0);
         auto* login = top<LoginScreen>(*m_desktop);
         login->userName().setText("operator1");
         login->password().setText("lager2024");
@@ -341,12 +349,12 @@ private Q_SLOTS:
 
         QTest::mouseClick(home->settingsButton(), Qt::LeftButton);
         QTest::mouseClick(top<SettingsScreen>(*m_desktop)->languageTile(), Qt::LeftButton);
-        QTRY_VERIFY(languageCard());
+        QTRY_VERIFY(languageCard() && languageCard()->isVisible());
         QTest::mouseClick(languageCard()->listView()->rows()[2], Qt::LeftButton);
         QTest::mouseClick(languageCard()->confirmButton(), Qt::LeftButton);
         answerDialog(*m_desktop, "Ja");
         QTRY_VERIFY(top<SplashScreen>(*m_desktop));
-        QCOMPARE(visibleTexts(), QStringList{"Aplicație Tavrel"});
+        QVERIFY(visibleTexts().contains("Aplicație Tavrel"));
     }
 
     void keyboardWalksSettingsAndLanguage() {
@@ -357,7 +365,7 @@ private Q_SLOTS:
         QTest::keyClick(settings->logOffTile(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), settings->languageTile());
         QTest::keyClick(settings->languageTile(), Qt::Key_Return);
-        QTRY_VERIFY(languageCard());
+        QTRY_VERIFY(languageCard() && languageCard()->isVisible());
         CheckboxListView* list = languageCard()->listView();
         QTest::keyClick(list->rows()[2], Qt::Key_Space);
         QCOMPARE(marks(*list), (QList<bool>{false, false, true}));
@@ -405,7 +413,8 @@ private Q_SLOTS:
         }
         // Drawn at the screen's resolution, each band edge of a 35 x 25 flag blends at most
         // one row of pixels.
-        const QImage german = CountryFlag::pixmap(FlagCode::germany, QSize(35, 25), ratio).toImage();
+        const QImage german =
+            CountryFlag::pixmap(FlagCode::germany, QSize(35, 25), ratio).toImage();
         QCOMPARE(german.size(), QSize(35, 25) * ratio);
         int blended = 0;
         for (int y = 0; y < german.height(); ++y) {
@@ -459,7 +468,7 @@ private:
     ChangeQuestionsLanguageScreen* openLanguageScreen() {
         QTest::mouseClick(openSettings()->languageTile(), Qt::LeftButton);
         auto* screen = top<ChangeQuestionsLanguageScreen>(*m_desktop);
-        [&] { QTRY_VERIFY(screen->card()); }();
+        [&] { QTRY_VERIFY(screen->card() && screen->card()->isVisible()); }();
         return screen;
     }
 

@@ -32,10 +32,11 @@ TopBar::TopBar(const QString& title, QWidget* parent)
     m_back->setFixedSize(48, 48);
     m_back->setCursor(Qt::PointingHandCursor);
     m_back->setFocusPolicy(Qt::StrongFocus);
-    m_back->setStyleSheet(QStringLiteral("QToolButton { color: white; border: 2px solid "
-                                         "transparent; border-radius: 24px; }"
-                                         "QToolButton:focus { border-color: white; }"
-                                         "QToolButton:hover { background: rgba(255,255,255,40); }"));
+    m_back->setStyleSheet(
+        QStringLiteral("QToolButton { color: white; border: 2px solid "
+                       "transparent; border-radius: 24px; }"
+                       "QToolButton:focus { border-color: white; }"
+                       "QToolButton:hover { background: rgba(255,255,255,40); }"));
     m_back->hide();
     connect(m_back, &QToolButton::clicked, this, &TopBar::goBack);
     // The arrow says what it does in the tooltip, so its name is a text the operator sees.

@@ -33,8 +33,8 @@ public:
         row->setSpacing(16);
         auto* flag = new CountryFlag(model.flagCode);
         flag->setAttribute(Qt::WA_TransparentForMouseEvents);
-        auto* value = new TextComponent(model.localeValue, Qt::AlignLeft | Qt::AlignVCenter,
-                                        kValueStyle, 1);
+        auto* value =
+            new TextComponent(model.localeValue, Qt::AlignLeft | Qt::AlignVCenter, kValueStyle, 1);
         value->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(flag);
         row->addWidget(value, 1);

@@ -31,8 +31,8 @@ RoundedCard::RoundedCard(CommonProvider& commonProvider, LocaleModel selectedMod
       m_list(new CheckboxListView(
           m_selectedModel.localeValue,
           [this](const LocaleModel& model) { m_selectedModel = model; }, std::move(localeList))),
-      m_confirm(new ButtonComponent(QStringLiteral("confirm_Confirm"), [this] { confirm(); },
-                                    AppColors::blue)) {
+      m_confirm(new ButtonComponent(
+          QStringLiteral("confirm_Confirm"), [this] { confirm(); }, AppColors::blue)) {
     setObjectName(QStringLiteral("RoundedCard"));
     m_confirm->setFixedHeight(kButtonHeight);
     auto* shadow = new QGraphicsDropShadowEffect(this);

@@ -82,8 +82,8 @@ void SettingsTile::paintEvent(QPaintEvent*) {
                         cardRect().height());
     painter.drawText(iconBox, Qt::AlignCenter, QString(m_icon));
     if (m_showsArrow) {
-        const QRect arrowBox(cardRect().right() - kPadding - kIconSize, cardRect().top(),
-                             kIconSize, cardRect().height());
+        const QRect arrowBox(cardRect().right() - kPadding - kIconSize, cardRect().top(), kIconSize,
+                             cardRect().height());
         painter.drawText(arrowBox, Qt::AlignCenter, QString(kArrowForward));
     }
 }

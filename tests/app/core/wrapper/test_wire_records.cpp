@@ -125,10 +125,10 @@ void TestWireRecords::readsAndWrites_data() {
         << QByteArray(R"({"success":false,"message":"Internal Server Error","code":500})")
         << QByteArray(R"({"message":"Internal Server Error","success":false})");
 
-    QTest::newRow("supply")
-        << "SuppliesPerSupplyResponseWrapper"
-        << QByteArray(R"({"supplier_name":"Baltic","item_count":3,"supply_id":7})")
-        << QByteArray(R"({"supply_id":7,"supplier_name":"Baltic"})");
+    QTest::newRow("supply") << "SuppliesPerSupplyResponseWrapper"
+                            << QByteArray(
+                                   R"({"supplier_name":"Baltic","item_count":3,"supply_id":7})")
+                            << QByteArray(R"({"supply_id":7,"supplier_name":"Baltic"})");
 }
 
 void TestWireRecords::readsAndWrites() {
@@ -210,7 +210,8 @@ void TestWireRecords::rejects_data() {
         << "SupportResponseWrapper" << QByteArray(R"({"success":1})") << "success";
 
     QTest::newRow("supply without supplier_name")
-        << "SuppliesPerSupplyResponseWrapper" << QByteArray(R"({"supply_id":7})") << "supplier_name";
+        << "SuppliesPerSupplyResponseWrapper" << QByteArray(R"({"supply_id":7})")
+        << "supplier_name";
     QTest::newRow("supply id as text")
         << "SuppliesPerSupplyResponseWrapper"
         << QByteArray(R"({"supply_id":"7","supplier_name":"Baltic"})") << "supply_id";
