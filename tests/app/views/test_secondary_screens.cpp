@@ -217,12 +217,11 @@ private Q_SLOTS:
         StdoutCapture log;
         answerDialog(*m_desktop, "Ja");
         QTRY_VERIFY(top<LoginPage>(*m_desktop));
+        // The flag is written false first, then everything goes.
+        QVERIFY(log.text().contains("addBoolInPrefs login"));
         QCOMPARE(m_desktop->navigator()->routes().size(), 1);
         const QSettings file(m_config.preferencesFile(), QSettings::IniFormat);
         QCOMPARE(file.allKeys(), QStringList());
-        // The flag is written false first, then everything goes.
-        const QByteArray lines = log.text();
-        QVERIFY(lines.indexOf("addBoolInPrefs login") >= 0);
         // The running program keeps its language.
         QCOMPARE(m_scope->currentLocale().toString(), QString("de_DE"));
         QVERIFY(!m_desktop->navigator()->canPop());
@@ -269,8 +268,8 @@ private Q_SLOTS:
         StdoutCapture log;
         answerDialog(*m_desktop, "Ja");
         QTRY_VERIFY(top<SplashScreen>(*m_desktop));
-        QCOMPARE(m_desktop->navigator()->routes().size(), 1);
         QVERIFY(log.text().split('\n').contains("ro_RO"));
+        QCOMPARE(m_desktop->navigator()->routes().size(), 1);
         QCOMPARE(m_scope->currentLocale().toString(), QString("ro_RO"));
         QCOMPARE(visibleTexts(), QStringList{"Aplicație Tavrel"});
         QTRY_VERIFY_WITH_TIMEOUT(top<LoginScreen>(*m_desktop), 5000);
