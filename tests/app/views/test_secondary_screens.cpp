@@ -338,6 +338,8 @@ private Q_SLOTS:
         QCOMPARE(m_desktop->navigator()->routes().size(), 1);
 
         auto* page = top<LoginPage>(*m_desktop);
+        // The page reaches its state holders once the event loop has turned.
+        QTest::qWait(10);
         page->userNameField()->input()->setText("operator1");
         page->passwordField()->input()->setText("lager2024");
         page->redraw();

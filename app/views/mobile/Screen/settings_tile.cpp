@@ -2,6 +2,8 @@
 
 #include "core/constants/app_colors.h"
 #include "core/constants/font_styles_constants.h"
+#include "core/util/component/text_component.h"
+#include "core/util/error_hooks.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
@@ -27,10 +29,18 @@ QFont iconFont() {
 
 SettingsTile::SettingsTile(QChar icon, const QString& text, bool showsArrow, Action onTap,
                            QWidget* parent)
-    : LabelledButton(new TextComponent(text, Qt::AlignLeft | Qt::AlignVCenter,
-                                       FontStylesConstants::muliCustom(AppColors::black), 1),
-                     std::move(onTap), parent),
+    : QAbstractButton(parent),
+      m_label(new TextComponent(text, Qt::AlignLeft | Qt::AlignVCenter,
+                                FontStylesConstants::muliCustom(AppColors::black), 1, this)),
       m_icon(icon), m_showsArrow(showsArrow) {
+    m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleName(m_label->displayedText());
+    connect(m_label, &TextComponent::displayedTextChanged, this, &QWidget::setAccessibleName);
+    connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
+        if (onTap)
+            ErrorHooks::guard(onTap);
+    });
+    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(kHeight + 2 * kMargin);
@@ -42,7 +52,7 @@ SettingsTile::SettingsTile(QChar icon, const QString& text, bool showsArrow, Act
 }
 
 QSize SettingsTile::sizeHint() const {
-    return {label()->sizeHint().width() + 2 * (kPadding + kIconSize + kPadding) + 2 * kMargin,
+    return {m_label->sizeHint().width() + 2 * (kPadding + kIconSize + kPadding) + 2 * kMargin,
             kHeight + 2 * kMargin};
 }
 
@@ -57,12 +67,17 @@ QRect SettingsTile::labelRect() const {
     return card.adjusted(start, 0, -end, 0);
 }
 
+void SettingsTile::resizeEvent(QResizeEvent* event) {
+    m_label->setGeometry(labelRect());
+    QAbstractButton::resizeEvent(event);
+}
+
 void SettingsTile::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && isEnabled()) {
         animateClick();
         return;
     }
-    LabelledButton::keyPressEvent(event);
+    QAbstractButton::keyPressEvent(event);
 }
 
 void SettingsTile::paintEvent(QPaintEvent*) {
