@@ -1,46 +1,87 @@
 #include "fault_injector.h"
 
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 namespace {
 
-template <typename T>
-T optionalField(const nlohmann::ordered_json& object, const char* key, T fallback,
-                nlohmann::ordered_json::value_t type) {
+using nlohmann::ordered_json;
+
+const ordered_json* presentField(const ordered_json& object, const char* key) {
     const auto found = object.find(key);
-    if (found == object.end() || found->is_null()) {
+    return found == object.end() || found->is_null() ? nullptr : &*found;
+}
+
+[[noreturn]] void wrongType(const char* key) {
+    throw std::invalid_argument(std::string("fault field of the wrong type: ") + key);
+}
+
+// Checked as the 64-bit number it is before it becomes an int: 4294967796 is no 500.
+int integerField(const ordered_json& object, const char* key, int fallback, int min, int max) {
+    const ordered_json* value = presentField(object, key);
+    if (value == nullptr) {
         return fallback;
     }
-    const bool integerWanted = type == nlohmann::ordered_json::value_t::number_integer;
-    if (integerWanted ? !found->is_number_integer() : found->type() != type) {
-        throw std::invalid_argument(std::string("fault field of the wrong type: ") + key);
+    if (!value->is_number_integer()) {
+        wrongType(key);
     }
-    return found->get<T>();
+    const bool inRange =
+        value->is_number_unsigned()
+            ? value->get<std::uint64_t>() <= static_cast<std::uint64_t>(max)
+            : value->get<std::int64_t>() >= min && value->get<std::int64_t>() <= max;
+    if (!inRange) {
+        throw std::invalid_argument(std::string(key) + " must be " + std::to_string(min) + " to " +
+                                    std::to_string(max));
+    }
+    return static_cast<int>(value->get<std::int64_t>());
+}
+
+bool booleanField(const ordered_json& object, const char* key) {
+    const ordered_json* value = presentField(object, key);
+    if (value == nullptr) {
+        return false;
+    }
+    if (!value->is_boolean()) {
+        wrongType(key);
+    }
+    return value->get<bool>();
+}
+
+std::optional<std::string> textField(const ordered_json& object, const char* key) {
+    const ordered_json* value = presentField(object, key);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    if (!value->is_string()) {
+        wrongType(key);
+    }
+    return value->get<std::string>();
 }
 
 } // namespace
 
 Fault Fault::fromJson(const nlohmann::ordered_json& description) {
-    using Type = nlohmann::ordered_json::value_t;
     if (!description.is_object()) {
         throw std::invalid_argument("a fault is a JSON object");
     }
+    constexpr int kMaxDelayMs = 600'000;
     Fault fault;
-    fault.status = optionalField(description, "status", 0, Type::number_integer);
-    fault.delayMs = optionalField(description, "delay_ms", 0, Type::number_integer);
-    if (description.contains("body") && !description["body"].is_null()) {
-        fault.body = optionalField(description, "body", std::string(), Type::string);
-    }
-    fault.contentType = optionalField(description, "content_type", fault.contentType, Type::string);
-    fault.drop = optionalField(description, "drop", false, Type::boolean);
-    fault.times = optionalField(description, "times", 1, Type::number_integer);
-    if (fault.status != 0 && (fault.status < 100 || fault.status > 599)) {
+    fault.status = integerField(description, "status", 0, 0, 599);
+    fault.delayMs = integerField(description, "delay_ms", 0, 0, kMaxDelayMs);
+    fault.body = textField(description, "body");
+    fault.contentType = textField(description, "content_type").value_or(fault.contentType);
+    fault.location = textField(description, "location");
+    fault.drop = booleanField(description, "drop");
+    fault.truncate = booleanField(description, "truncate");
+    fault.chunks = integerField(description, "chunks", 1, 1, 1'000'000);
+    fault.chunkPauseMs = integerField(description, "chunk_pause_ms", 0, 0, kMaxDelayMs);
+    fault.endless = booleanField(description, "endless");
+    fault.times = integerField(description, "times", 1, -1, std::numeric_limits<int>::max());
+    if (fault.status != 0 && fault.status < 100) {
         throw std::invalid_argument("status must be 100 to 599");
     }
-    if (fault.delayMs < 0 || fault.delayMs > 600'000) {
-        throw std::invalid_argument("delay_ms must be 0 to 600000");
-    }
-    if (fault.times == 0 || fault.times < -1) {
+    if (fault.times == 0) {
         throw std::invalid_argument("times must be positive or -1");
     }
     return fault;

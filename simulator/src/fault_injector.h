@@ -13,12 +13,19 @@ struct Fault {
     int delayMs = 0;                 // wait before answering (or dropping)
     std::optional<std::string> body; // raw answer body, sent as is
     std::string contentType = "application/json";
-    bool drop = false; // close the connection without an answer
-    int times = 1;     // how many requests it applies to; -1 = until reset
+    std::optional<std::string> location; // the answer's Location header (for redirects)
+    bool drop = false;                   // close the connection without an answer
+    bool truncate = false; // announce the whole body, close the connection after half of it
+    int chunks = 1;        // send the body in this many pieces,
+    int chunkPauseMs = 0;  // pausing this long before each piece after the first
+    bool endless = false;  // a body of filler bytes that never ends, until the client goes
+    int times = 1;         // how many requests it applies to; -1 = until reset
 
     // Throws std::invalid_argument for a malformed or out-of-range description.
     static Fault fromJson(const nlohmann::ordered_json& description);
-    bool replacesAnswer() const { return status != 0 || body.has_value(); }
+    bool replacesAnswer() const {
+        return status != 0 || body.has_value() || location.has_value() || endless;
+    }
 };
 
 // Faults per endpoint name ("app/login_auth", "CaptureImage", "camera_web_support", "upload"),

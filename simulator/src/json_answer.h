@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bounded_json.h"
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -13,7 +15,7 @@ inline void answerJson(httplib::Response& response, int status,
 
 // The parsed JSON object of a request body; a discarded value when the body is no JSON object.
 inline nlohmann::ordered_json requestObject(const httplib::Request& request) {
-    auto body = nlohmann::ordered_json::parse(request.body, nullptr, false);
+    auto body = bounded_json::parse<nlohmann::ordered_json>(request.body);
     return body.is_object() ? body
                             : nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
 }

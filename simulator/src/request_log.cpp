@@ -1,5 +1,7 @@
 #include "request_log.h"
 
+#include "bounded_json.h"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -71,8 +73,7 @@ void RequestLog::append(const std::string& service, const httplib::Request& requ
         line["parts"] = std::move(parts);
     } else if (request.body.empty()) {
         line["body"] = nullptr;
-    } else if (auto body = ordered_json::parse(request.body, nullptr, false);
-               !body.is_discarded()) {
+    } else if (auto body = bounded_json::parse<ordered_json>(request.body); !body.is_discarded()) {
         line["body"] = std::move(body);
     } else {
         line["body"] = nullptr;

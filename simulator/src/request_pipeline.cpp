@@ -6,9 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -49,6 +51,43 @@ void dropConnection(const httplib::Request& request) {
     }
 }
 
+// The answer as the fault shapes its delivery: without end, cut short or in slow pieces.
+void shapeDelivery(const Fault& fault, httplib::Response& response) {
+    if (fault.endless) {
+        response.body.clear();
+        response.headers.erase("Content-Type");
+        // A type the server does not compress: the client holds what the wire carries.
+        response.set_chunked_content_provider("application/octet-stream",
+                                              [](size_t, httplib::DataSink& sink) {
+                                                  static const std::string filler(64 * 1024, '7');
+                                                  return sink.write(filler.data(), filler.size());
+                                              });
+        return;
+    }
+    if ((!fault.truncate && fault.chunks <= 1) || response.body.empty()) {
+        return;
+    }
+    auto body = std::make_shared<const std::string>(std::move(response.body));
+    response.body.clear();
+    const std::string contentType = response.get_header_value("Content-Type");
+    response.headers.erase("Content-Type");
+    const std::size_t end = fault.truncate ? body->size() / 2 : body->size();
+    const std::size_t piece = (body->size() + fault.chunks - 1) / fault.chunks;
+    const auto pause = std::chrono::milliseconds(fault.chunkPauseMs);
+    response.set_content_provider(
+        body->size(), contentType,
+        [body, end, piece, pause](size_t offset, size_t, httplib::DataSink& sink) {
+            // Returning false closes the connection with the rest of the body unsent.
+            if (offset >= end) {
+                return false;
+            }
+            if (offset > 0) {
+                std::this_thread::sleep_for(pause);
+            }
+            return sink.write(body->data() + offset, std::min(piece, end - offset));
+        });
+}
+
 } // namespace
 
 void RequestPipeline::serve(const std::string& service, const Routes& routes,
@@ -62,25 +101,30 @@ void RequestPipeline::serve(const std::string& service, const Routes& routes,
         answer(response, 404, "No such endpoint");
         return;
     }
-    if (const auto fault = faults_.take(endpoint)) {
+    const auto fault = faults_.take(endpoint);
+    if (fault) {
         std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
         if (fault->drop) {
             dropConnection(request);
             return;
         }
-        if (fault->replacesAnswer()) {
-            response.status = fault->status != 0 ? fault->status : 200;
-            if (fault->body) {
-                response.set_content(*fault->body, fault->contentType);
-            } else {
-                answer(response, response.status, "Simulated failure");
-            }
-            return;
+    }
+    if (fault && fault->replacesAnswer()) {
+        response.status = fault->status != 0 ? fault->status : 200;
+        if (fault->body) {
+            response.set_content(*fault->body, fault->contentType);
+        } else {
+            answer(response, response.status, "Simulated failure");
         }
-    }
-    if (request.method != "POST") {
+        if (fault->location) {
+            response.set_header("Location", *fault->location);
+        }
+    } else if (request.method != "POST") {
         answer(response, 405, "Only POST is served here");
-        return;
+    } else {
+        route->second(request, response);
     }
-    route->second(request, response);
+    if (fault) {
+        shapeDelivery(*fault, response);
+    }
 }

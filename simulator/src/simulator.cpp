@@ -133,7 +133,10 @@ struct Simulator::Running {
              {{"POST /__sim/fault",
                "{\"endpoint\": NAME, \"status\": 500, \"delay_ms\": 0, "
                "\"body\": \"raw text\", \"content_type\": \"application/json\", "
-               "\"drop\": false, \"times\": 1 (-1 = until reset)}"},
+               "\"location\": \"redirect target\", \"drop\": false, "
+               "\"truncate\": false (half the body, then close), "
+               "\"chunks\": 1, \"chunk_pause_ms\": 0 (the body in slow pieces), "
+               "\"endless\": false (a body without end), \"times\": 1 (-1 = until reset)}"},
               {"POST /__sim/reset", "clears every fault and opens the capture service again"},
               {"POST /__sim/capture/stop", "closes the capture service's port"},
               {"POST /__sim/capture/start", "opens it again on the same port"},

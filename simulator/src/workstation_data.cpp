@@ -1,6 +1,9 @@
 #include "workstation_data.h"
 
+#include "bounded_json.h"
+
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -70,7 +73,8 @@ json readOrCreate(const std::filesystem::path& file, const json& demo) {
         return demo;
     }
     std::ifstream in(file);
-    json content = json::parse(in, nullptr, false);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    json content = bounded_json::parse<json>(text);
     if (!in || content.is_discarded()) {
         throw std::runtime_error("cannot read JSON from " + file.string());
     }

@@ -76,6 +76,11 @@ private slots:
             << R"({"endpoint": "camera_web_support", "status": 404})" << 404 << "";
         QTest::newRow("upload, 403") << R"({"endpoint": "upload", "status": 403})" << 403 << "";
         QTest::newRow("upload, dropped") << R"({"endpoint": "upload", "drop": true})" << 0 << "";
+        QTest::newRow("capture, cut short")
+            << R"({"endpoint": "CaptureImage", "truncate": true})" << 0 << "";
+        QTest::newRow("sign-in, redirected")
+            << R"({"endpoint": "app/login_auth", "status": 302, "location": "/elsewhere"})" << 302
+            << "";
         QTest::newRow("delay only keeps the normal answer")
             << R"({"endpoint": "app/login_auth", "delay_ms": 20})" << 200 << "";
     }
@@ -145,6 +150,14 @@ private slots:
         QTest::newRow("zero times") << R"({"endpoint": "upload", "status": 500, "times": 0})";
         QTest::newRow("drop as text") << R"({"endpoint": "upload", "drop": "yes"})";
         QTest::newRow("body not text") << R"({"endpoint": "upload", "body": {"a": 1}})";
+        // Each would act as a small number once cut to 32 bits.
+        QTest::newRow("status past 32 bits") << R"({"endpoint": "upload", "status": 4294967796})";
+        QTest::newRow("delay past 32 bits")
+            << R"({"endpoint": "upload", "delay_ms": 4294967297, "status": 500})";
+        QTest::newRow("times past 32 bits")
+            << R"({"endpoint": "upload", "status": 500, "times": 4294967297})";
+        QTest::newRow("chunks zero") << R"({"endpoint": "upload", "chunks": 0})";
+        QTest::newRow("location not text") << R"({"endpoint": "upload", "location": 1})";
     }
 
     void malformedFaultsAreRefused() {
@@ -211,7 +224,13 @@ private slots:
     }
 
     void controlRequestsAreNotLogged() {
-        for (const auto& line : fixture.requestLog()) {
+        const auto before = fixture.requestLog().size();
+        setFault({{"endpoint", "CaptureImage"}, {"delay_ms", 1}});
+        QCOMPARE(call("CaptureImage")->status, 200);
+        const auto log = fixture.requestLog();
+        QCOMPARE(log.size(), before + 1);
+        QCOMPARE(log.back()["path"], "/CaptureImage");
+        for (const auto& line : log) {
             QVERIFY(!line["path"].get<std::string>().starts_with("/__sim"));
         }
     }

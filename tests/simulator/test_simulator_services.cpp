@@ -204,6 +204,8 @@ private slots:
         QTest::newRow("another user") << R"({"user_id": "42"})";
         QTest::newRow("missing") << R"({})";
         QTest::newRow("not JSON") << "user_id=17";
+        // The request log once copied and wrote this recursively, level by level.
+        QTest::newRow("nested 80,000 deep") << QString(80'000, '[') + QString(80'000, ']');
     }
 
     void imageCheckWantsTheSignedInUserIdAsText() {

@@ -1,9 +1,13 @@
 #include "core/network/http_client.h"
 
 #include "core/network/http_reply_watchdog.h"
+#include "core/network/single_send_body.h"
+#include "core/util/json_text.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkRequest>
+
+#include <string>
 
 namespace {
 
@@ -22,6 +26,40 @@ EncodedBody encode(const HttpBody& body) {
     return {};
 }
 
+// RFC 9110 section 5.6.2.
+bool isToken(const QByteArray& name) {
+    static const QByteArray kSymbols = "!#$%&'*+-.^_`|~";
+    if (name.isEmpty())
+        return false;
+    for (const char c : name) {
+        const bool alphanumeric =
+            (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (!alphanumeric && !kSymbols.contains(c))
+            return false;
+    }
+    return true;
+}
+
+// Control characters other than the tab would end the header early or start another one.
+bool isFieldValue(const QByteArray& value) {
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != '\t') || byte == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+// Names the header only: its value may be a secret.
+void requireSendableHeaders(const HttpHeaders& headers) {
+    for (const auto& [name, value] : headers)
+        if (!isToken(name.toUtf8()) || !isFieldValue(value.toUtf8()))
+            throw HttpFailure(
+                HttpFailure::Kind::unknown,
+                QStringLiteral("the header \"%1\" has a name or value that cannot be sent")
+                    .arg(name));
+}
+
 bool isJsonContentType(const QByteArray& contentType) {
     const QByteArray type = contentType.split(';').first().trimmed().toLower();
     return type == "application/json" || type.endsWith("+json");
@@ -31,18 +69,25 @@ bool isJsonContentType(const QByteArray& contentType) {
 // is kept as text.
 nlohmann::ordered_json decode(const QByteArray& body, const QByteArray& contentType) {
     if (isJsonContentType(contentType))
-        return body.isEmpty() ? nlohmann::ordered_json()
-                              : nlohmann::ordered_json::parse(body.begin(), body.end());
+        return body.isEmpty() ? nlohmann::ordered_json() : JsonText::parse(body);
     return body.toStdString();
 }
 
-std::optional<HttpResponse> responseOf(QNetworkReply* reply, bool withBody) {
+// Refused like malformed data, so that callers treat both alike.
+[[noreturn]] void refuseLargeAnswer(qint64 limit) {
+    throw nlohmann::json::parse_error::create(
+        101, 0, "the answer is longer than " + std::to_string(limit) + " bytes", nullptr);
+}
+
+std::optional<HttpResponse> responseOf(QNetworkReply* reply, bool withBody, bool decodeBody) {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         return std::nullopt;
     HttpResponse response{.statusCode = status.toInt(), .body = {}, .data = {}};
     if (withBody) {
         response.body = reply->readAll();
+        if (!decodeBody)
+            return response;
         const QByteArray contentType =
             reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
         try {
@@ -58,7 +103,7 @@ std::optional<HttpResponse> responseOf(QNetworkReply* reply, bool withBody) {
 } // namespace
 
 HttpClient::HttpClient(QSslConfiguration tls)
-    : m_tls(std::move(tls)), m_manager(std::make_unique<QNetworkAccessManager>()) {}
+    : m_tls(std::move(tls)), m_manager(new QNetworkAccessManager) {}
 
 HttpClient::~HttpClient() = default;
 
@@ -74,7 +119,7 @@ QUrl HttpClient::resolve(const QString& path) const {
     return QUrl(m_options.baseUrl).resolved(url);
 }
 
-QCoro::Task<HttpResponse> HttpClient::post(QString path, HttpBody body) {
+QCoro::Task<HttpResponse> HttpClient::post(QString path, HttpBody body, HttpAnswerOptions answer) {
     auto self = shared_from_this();
     HttpRequestOptions request{
         .method = "POST", .url = resolve(path), .headers = m_options.headers};
@@ -87,9 +132,10 @@ QCoro::Task<HttpResponse> HttpClient::post(QString path, HttpBody body) {
             throw HttpFailure(HttpFailure::Kind::unknown, QString::fromUtf8(error.what()));
         }
     }
+    requireSendableHeaders(request.headers);
     std::optional<HttpFailure> failure;
     try {
-        co_return co_await send(std::move(request), std::move(body));
+        co_return co_await send(std::move(request), std::move(body), answer);
     } catch (const HttpFailure& caught) {
         failure = caught;
     }
@@ -105,9 +151,14 @@ QCoro::Task<HttpResponse> HttpClient::post(QString path, HttpBody body) {
     throw *failure;
 }
 
-QCoro::Task<HttpResponse> HttpClient::send(HttpRequestOptions request, HttpBody body) {
+QCoro::Task<HttpResponse> HttpClient::send(HttpRequestOptions request, HttpBody body,
+                                           HttpAnswerOptions answer) {
     QNetworkRequest networkRequest(request.url);
     networkRequest.setSslConfiguration(m_tls);
+    // Following a redirect would send the request again, headers and all, wherever the
+    // answer points: a 3xx is an answer like any other outside 200 to 299.
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                QNetworkRequest::ManualRedirectPolicy);
     const EncodedBody encoded = encode(body);
     for (const auto& [name, value] : request.headers)
         networkRequest.setRawHeader(name.toUtf8(), value.toUtf8());
@@ -117,27 +168,33 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequestOptions request, HttpBody 
          networkRequest.header(QNetworkRequest::ContentTypeHeader).isNull()))
         networkRequest.setRawHeader("Content-Type", encoded.contentType);
 
-    QNetworkReply* reply =
-        m_manager->sendCustomRequest(networkRequest, request.method, encoded.bytes);
+    auto* payload = new SingleSendBody(encoded.bytes);
+    QNetworkReply* reply = m_manager->sendCustomRequest(networkRequest, request.method, payload);
+    payload->setParent(reply);
+    const qint64 maxAnswerBytes = answer.maxBytes.value_or(m_options.maxAnswerBytes);
     auto* watchdog = new HttpReplyWatchdog(
         reply, {m_options.connectTimeout, m_options.sendTimeout, m_options.receiveTimeout},
-        !encoded.bytes.isEmpty());
+        maxAnswerBytes, !encoded.bytes.isEmpty());
     co_await reply;
     // Resumed inside the reply's finished signal: it may only go later.
     reply->deleteLater();
 
+    if (watchdog->answerTooLarge() || reply->bytesAvailable() > maxAnswerBytes)
+        refuseLargeAnswer(maxAnswerBytes);
     const auto expired = watchdog->expired();
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool succeeded =
-        !expired && status.isValid() && status.toInt() >= 200 && status.toInt() < 300;
+    const bool succeeded = !expired && error == QNetworkReply::NoError && status.isValid() &&
+                           status.toInt() >= 200 && status.toInt() < 300;
     if (succeeded) {
         HttpResponse response{.statusCode = status.toInt(), .body = reply->readAll(), .data = {}};
-        response.data =
-            decode(response.body, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+        if (answer.decode)
+            response.data = decode(response.body,
+                                   reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
         co_return response;
     }
-    throw HttpFailure::fromReply(error, reply->errorString(), expired,
-                                 expired ? std::nullopt
-                                         : responseOf(reply, m_options.receiveDataWhenStatusError));
+    throw HttpFailure::fromReply(
+        error, reply->errorString(), expired,
+        expired ? std::nullopt
+                : responseOf(reply, m_options.receiveDataWhenStatusError, answer.decode));
 }

@@ -38,7 +38,19 @@ struct HttpBaseOptions {
     std::chrono::milliseconds receiveTimeout{30000};
     // Keep the body of an answer with an error status, attached to the failure.
     bool receiveDataWhenStatusError = true;
+    // The largest answer body a request takes unless it asks for another limit.
+    qint64 maxAnswerBytes = 8 * 1024 * 1024;
     HttpHeaders headers;
+};
+
+// How one request treats its answer.
+struct HttpAnswerOptions {
+    // The largest body taken; unset, the base option's. A longer answer fails the request as
+    // malformed, as soon as it is announced or arrives, before it is all held.
+    std::optional<qint64> maxBytes;
+    // A JSON answer is decoded into `data`. Off, the body is only kept as bytes and `data`
+    // stays null, so whatever the body is cannot fail the request.
+    bool decode = true;
 };
 
 // One request as the interceptors see it: the base headers are already merged in.
@@ -50,7 +62,8 @@ struct HttpRequestOptions {
 
 // A small HTTP client over one long-lived QNetworkAccessManager: base options, a request hook
 // and an error hook, JSON and multipart bodies, and every failure as one HttpFailure with its
-// kind. Statuses 200 to 299 succeed. Held by shared pointer: a request keeps its client alive.
+// kind. Statuses 200 to 299 succeed when the whole answer arrived; redirects are not followed
+// and no request is sent twice. Held by shared pointer: a request keeps its client alive.
 class HttpClient : public std::enable_shared_from_this<HttpClient> {
 public:
     // Runs before every request; throwing refuses it, and the error hook does not run.
@@ -69,15 +82,24 @@ public:
     void setOptions(HttpBaseOptions options) { m_options = std::move(options); }
     void setInterceptors(RequestInterceptor onRequest, ErrorInterceptor onError);
 
-    // |path| relative to the base address, or an absolute address. Throws HttpFailure.
-    QCoro::Task<HttpResponse> post(QString path, HttpBody body = {});
+    // |path| relative to the base address, or an absolute address. Throws HttpFailure, and
+    // nlohmann::json::parse_error for an answer that is malformed JSON, too deeply nested or
+    // too large.
+    QCoro::Task<HttpResponse> post(QString path, HttpBody body = {}, HttpAnswerOptions answer = {});
 
 private:
-    QCoro::Task<HttpResponse> send(HttpRequestOptions request, HttpBody body);
+    struct DeleteLater {
+        void operator()(QObject* object) const { object->deleteLater(); }
+    };
+
+    QCoro::Task<HttpResponse> send(HttpRequestOptions request, HttpBody body,
+                                   HttpAnswerOptions answer);
     QUrl resolve(const QString& path) const;
 
     QSslConfiguration m_tls;
-    std::unique_ptr<QNetworkAccessManager> m_manager;
+    // A client may be released from inside its own reply's signals (a sign-in replaces the
+    // client that carried it): its manager and replies go once the event loop is back.
+    std::unique_ptr<QNetworkAccessManager, DeleteLater> m_manager;
     HttpBaseOptions m_options;
     RequestInterceptor m_onRequest;
     ErrorInterceptor m_onError;

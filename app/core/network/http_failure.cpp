@@ -16,6 +16,9 @@ constexpr ErrorKind kErrorKinds[] = {
     {QNetworkReply::SslHandshakeFailedError, Kind::badCertificate},
     {QNetworkReply::ConnectionRefusedError, Kind::connectionError},
     {QNetworkReply::RemoteHostClosedError, Kind::connectionError},
+    // A request that would have to be sent again after its connection closed (see
+    // SingleSendBody): the server may have had it, so it fails as the drop it met.
+    {QNetworkReply::ContentReSendError, Kind::connectionError},
     {QNetworkReply::HostNotFoundError, Kind::connectionError},
     {QNetworkReply::TimeoutError, Kind::connectionError},
     {QNetworkReply::TemporaryNetworkFailureError, Kind::connectionError},
@@ -27,11 +30,11 @@ constexpr ErrorKind kErrorKinds[] = {
     {QNetworkReply::ProxyTimeoutError, Kind::connectionError},
 };
 
-Kind kindOfTransportError(QNetworkReply::NetworkError error) {
+std::optional<Kind> kindOfTransportError(QNetworkReply::NetworkError error) {
     for (const auto& entry : kErrorKinds)
         if (entry.error == error)
             return entry.kind;
-    return Kind::unknown;
+    return std::nullopt;
 }
 
 } // namespace
@@ -46,13 +49,16 @@ HttpFailure HttpFailure::fromReply(QNetworkReply::NetworkError error, const QStr
     // The watchdog's abort shows as a cancel; the phase it recorded tells the real kind.
     if (expiredTimeout)
         return HttpFailure(*expiredTimeout, errorText);
+    // An answer cut short failed in transport, whatever its status line said.
+    if (const auto transportKind = kindOfTransportError(error))
+        return HttpFailure(*transportKind, errorText);
     if (response && response->statusCode) {
         const int status = *response->statusCode;
         return HttpFailure(Kind::badResponse,
                            QStringLiteral("the server answered with status %1").arg(status),
                            std::move(response));
     }
-    return HttpFailure(kindOfTransportError(error), errorText);
+    return HttpFailure(Kind::unknown, errorText);
 }
 
 QString HttpFailure::kindName(Kind kind) {

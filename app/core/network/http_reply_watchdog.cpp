@@ -1,24 +1,35 @@
 #include "core/network/http_reply_watchdog.h"
 
-HttpReplyWatchdog::HttpReplyWatchdog(QNetworkReply* reply, Timeouts timeouts, bool sendsBody)
-    : QObject(reply), m_reply(reply), m_timeouts(timeouts), m_sendsBody(sendsBody) {
+#include <QNetworkRequest>
+
+HttpReplyWatchdog::HttpReplyWatchdog(QNetworkReply* reply, Timeouts timeouts, qint64 maxAnswerBytes,
+                                     bool sendsBody)
+    : QObject(reply), m_reply(reply), m_timeouts(timeouts), m_maxAnswerBytes(maxAnswerBytes),
+      m_sendsBody(sendsBody) {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &HttpReplyWatchdog::onExpired);
-    // TLS: connected once the handshake is done. Plain HTTP has no such signal; the first
-    // bytes of the body, or the whole request when there is no body, show the connection.
+    // Qt shows a connection only by the end of a new TLS handshake and by the body's bytes
+    // going out: a request without a body over plain HTTP, or over a kept-alive connection,
+    // shows none. Such a request is timed as receiving from the start, and as connecting only
+    // while a handshake it will report is under way.
+    const bool tls =
+        reply->url().scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0;
+    if (tls && !m_sendsBody)
+        connect(reply, &QNetworkReply::socketStartedConnecting, this,
+                [this] { enter(Phase::connect); });
     connect(reply, &QNetworkReply::encrypted, this, [this] {
         if (m_phase == Phase::connect)
             enter(m_sendsBody ? Phase::send : Phase::receive);
     });
     connect(reply, &QNetworkReply::uploadProgress, this, &HttpReplyWatchdog::onUploadProgress);
-    // Emitted once the request head is written; a body may still be on its way.
-    connect(reply, &QNetworkReply::requestSent, this, [this] {
-        if (!m_sendsBody && m_phase != Phase::receive)
-            enter(Phase::receive);
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+        const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        if (announced.isValid() && announced.toLongLong() > m_maxAnswerBytes)
+            refuseLargeAnswer();
     });
-    connect(reply, &QNetworkReply::downloadProgress, this, [this] { enter(Phase::receive); });
+    connect(reply, &QNetworkReply::downloadProgress, this, &HttpReplyWatchdog::onDownloadProgress);
     connect(reply, &QNetworkReply::finished, &m_timer, &QTimer::stop);
-    enter(Phase::connect);
+    enter(m_sendsBody ? Phase::connect : Phase::receive);
 }
 
 void HttpReplyWatchdog::enter(Phase phase) {
@@ -48,6 +59,14 @@ void HttpReplyWatchdog::onUploadProgress(qint64 sent, qint64 total) {
     }
 }
 
+void HttpReplyWatchdog::onDownloadProgress(qint64 received, qint64 total) {
+    if (received > m_maxAnswerBytes || total > m_maxAnswerBytes) {
+        refuseLargeAnswer();
+        return;
+    }
+    enter(Phase::receive);
+}
+
 void HttpReplyWatchdog::onExpired() {
     if (m_reply->isFinished())
         return;
@@ -62,5 +81,13 @@ void HttpReplyWatchdog::onExpired() {
         m_expired = HttpFailure::Kind::receiveTimeout;
         break;
     }
+    m_reply->abort();
+}
+
+void HttpReplyWatchdog::refuseLargeAnswer() {
+    if (m_reply->isFinished() || m_answerTooLarge)
+        return;
+    m_answerTooLarge = true;
+    m_timer.stop();
     m_reply->abort();
 }

@@ -7,12 +7,14 @@
 #include <stdexcept>
 #include <system_error>
 
-QCoro::Task<nlohmann::ordered_json> DioApiServices::postRequest(QString path, HttpBody data) {
+QCoro::Task<nlohmann::ordered_json> DioApiServices::postRequest(QString path, HttpBody data,
+                                                                HttpAnswerOptions answer) {
     const std::shared_ptr<HttpClient> client =
         serviceLocatorInstance().get<DioClientNetwork>().httpClient();
     std::exception_ptr failure;
     try {
-        const HttpResponse response = co_await client->post(std::move(path), std::move(data));
+        const HttpResponse response =
+            co_await client->post(std::move(path), std::move(data), answer);
         if (!response.statusCode)
             throw std::runtime_error("answer without a status");
         if (*response.statusCode >= 400)

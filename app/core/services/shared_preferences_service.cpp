@@ -1,6 +1,7 @@
 #include "core/services/shared_preferences_service.h"
 
 #include "core/services/user_record_protection.h"
+#include "core/util/json_text.h"
 #include "core/util/logger_util.h"
 
 #include <QFileInfo>
@@ -48,7 +49,12 @@ SharedPreferencesService::getJsonObjectFromPrefs() {
             throw UserRecordError("the data key of the stored user record is missing");
         text = UserRecordProtection::unprotect(stored, *dataKey);
     }
-    auto object = nlohmann::ordered_json::parse(text.constBegin(), text.constEnd(), nullptr, false);
+    nlohmann::ordered_json object;
+    try {
+        object = JsonText::parse(text);
+    } catch (const nlohmann::json::parse_error&) {
+        throw UserRecordError("the stored user record is not JSON text");
+    }
     if (!object.is_object())
         throw UserRecordError("the stored user record is not a JSON object");
     co_return object;

@@ -4,6 +4,7 @@
 #include "core/services/dio_api_services.h"
 #include "core/services/dio_client_network_bucket.h"
 #include "core/services/service_locator.h"
+#include "core/util/base64.h"
 
 #include <stdexcept>
 
@@ -21,7 +22,7 @@ QCoro::Task<nlohmann::ordered_json> NetworkRepository::imgCheckStatus(QString us
 
 QCoro::Task<GetCameraImgResWrapper> NetworkRepository::getCameraImageApi() {
     const auto answer = co_await serviceLocatorInstance().get<DioApiServices>().postRequest(
-        m_captureUrl.toString(QUrl::FullyEncoded));
+        m_captureUrl.toString(QUrl::FullyEncoded), {}, {.maxBytes = kMaxCaptureAnswerBytes});
     co_return GetCameraImgResWrapper::fromJson(answer);
 }
 
@@ -36,15 +37,16 @@ QCoro::Task<SupportResponseWrapper> NetworkRepository::sendHelpAndSupportApi(QSt
 
 QCoro::Task<std::optional<int>>
 NetworkRepository::uploadImageDio(QString base64, QString lagerNumber, QString nameStem) {
-    const auto decoded = QByteArray::fromBase64Encoding(
-        base64.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    const std::optional<QByteArray> decoded = Base64::decode(base64);
     if (!decoded)
         throw std::invalid_argument("the photograph is not valid Base64 text");
     MultipartForm form;
     form.addFile(QStringLiteral("image"), nameStem + QStringLiteral(".jpg"), *decoded);
     const auto client = serviceLocatorInstance().get<DioClientNetworkBucket>().httpClient();
+    // Only the status counts: the gateway's body is not read.
     const HttpResponse response =
-        co_await client->post(uploadUrl(lagerNumber).toString(QUrl::FullyEncoded), std::move(form));
+        co_await client->post(uploadUrl(lagerNumber).toString(QUrl::FullyEncoded), std::move(form),
+                              {.maxBytes = std::nullopt, .decode = false});
     co_return response.statusCode;
 }
 

@@ -15,6 +15,10 @@
 // request and photo upload.
 class NetworkRepository {
 public:
+    // A captured photograph travels as Base64 text in the answer; every other answer keeps the
+    // client's limit.
+    static constexpr qint64 kMaxCaptureAnswerBytes = 128 * 1024 * 1024;
+
     // The capture service's address, and the base addresses of the support-ticket server and
     // the upload gateway.
     NetworkRepository(QUrl captureUrl, QUrl supportBaseUrl, QUrl uploadBaseUrl);

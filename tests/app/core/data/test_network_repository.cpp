@@ -4,6 +4,10 @@
 #include "service_environment.h"
 #include "test_support.h"
 
+#include <QDir>
+
+#include <algorithm>
+
 // The endpoints as the simulated services receive them.
 class TestNetworkRepository : public QObject {
     Q_OBJECT
@@ -85,6 +89,102 @@ private Q_SLOTS:
         QCOMPARE(stored.readAll(), photo);
     }
 
+    // Only the status counts, whatever the gateway's body is.
+    void uploadAnswerBodyIsNotRead() {
+        Fault notJson;
+        notJson.status = 200;
+        notJson.body = "<html>stored</html>";
+        m_env->simulator.faults().set("upload", notJson);
+        const auto status = awaitTask(m_env->repository().uploadImageDio("QUJD", "L-1001", "P1"));
+        QCOMPARE(status, std::optional<int>(200));
+    }
+
+    // Malformed text never becomes a shorter or empty photograph.
+    void malformedPhotosAreRefusedBeforeSending_data() {
+        QTest::addColumn<QString>("base64");
+        QTest::newRow("one character") << "Q";
+        QTest::newRow("one character left over") << "QUJDR";
+        QTest::newRow("padding short") << "QQ=";
+        QTest::newRow("three padding characters") << "Q===";
+        QTest::newRow("padding inside") << "QQ==QUJD";
+        QTest::newRow("line break") << "QUJD\nQUJD";
+        QTest::newRow("URL alphabet") << "-_-_";
+        QTest::newRow("not Base64") << "no base64!";
+    }
+
+    void malformedPhotosAreRefusedBeforeSending() {
+        QFETCH(QString, base64);
+        const auto before = m_env->requestLog().size();
+        QVERIFY_THROWS_EXCEPTION(
+            std::invalid_argument,
+            awaitTask(m_env->repository().uploadImageDio(base64, "L-1", "P3")));
+        QCOMPARE(m_env->requestLog().size(), before);
+    }
+
+    // A connection closed before the answer is a failure for the caller, and the request is
+    // not sent again behind its back.
+    void droppedRequestsAreNotSentAgain_data() {
+        QTest::addColumn<QString>("endpoint");
+        QTest::newRow("support request") << "camera_web_support";
+        QTest::newRow("capture, no body") << "CaptureImage";
+        QTest::newRow("upload") << "upload";
+    }
+
+    void droppedRequestsAreNotSentAgain() {
+        QFETCH(QString, endpoint);
+        Fault drop;
+        drop.drop = true;
+        m_env->simulator.faults().set(endpoint.toStdString(), drop);
+        const QDir tickets(m_env->dir.filePath("tickets"));
+        const auto ticketsBefore = tickets.entryList(QDir::Files).size();
+        if (endpoint == "camera_web_support") {
+            const auto answer =
+                awaitTask(m_env->repository().sendHelpAndSupportApi("Camera is dark", "Camera"));
+            QCOMPARE(answer.success, std::optional<bool>(false));
+            QCOMPARE(answer.message, std::optional<std::string>("Bad Connection Error"));
+            QCOMPARE(tickets.entryList(QDir::Files).size(), ticketsBefore);
+        } else if (endpoint == "CaptureImage") {
+            const auto photo = awaitTask(m_env->repository().getCameraImageApi());
+            QCOMPARE(photo.success, std::optional<bool>(false));
+            QCOMPARE(photo.message, std::optional<std::string>("Bad Connection Error"));
+        } else {
+            try {
+                awaitTask(m_env->repository().uploadImageDio("QUJD", "Dropped", "P1"));
+                QFAIL("a dropped upload succeeded");
+            } catch (const HttpFailure& failure) {
+                QCOMPARE(failure.kind(), HttpFailure::Kind::connectionError);
+            }
+            QVERIFY(!QDir(m_env->dir.filePath("uploads/Dropped")).exists());
+        }
+        const auto log = m_env->requestLog();
+        QCOMPARE(std::count_if(log.begin(), log.end(),
+                               [&](const nlohmann::ordered_json& line) {
+                                   return line["path"] == "/" + endpoint.toStdString();
+                               }),
+                 1);
+    }
+
+    // The photograph travels inside the capture answer, which may be far longer than others.
+    void captureAnswerHasItsOwnLimit() {
+        Fault large;
+        large.status = 200;
+        large.body = nlohmann::ordered_json{
+            {"path", std::string(9 * 1024 * 1024, 'A')},
+            {"success",
+             true}}.dump();
+        m_env->simulator.faults().set("CaptureImage", large);
+        const auto photo = awaitTask(m_env->repository().getCameraImageApi());
+        QCOMPARE(photo.success, std::optional<bool>(true));
+        QCOMPARE(photo.path->size(), 9u * 1024 * 1024);
+
+        Fault endless;
+        endless.endless = true;
+        m_env->simulator.faults().set("CaptureImage", endless);
+        const auto refused = awaitTask(m_env->repository().getCameraImageApi());
+        QCOMPARE(refused.success, std::optional<bool>(false));
+        QCOMPARE(refused.message, std::optional<std::string>("Unexpected error occurred"));
+    }
+
     // No connectivity check, no redirect: every failure reaches the caller.
     void uploadFailuresReachTheCaller() {
         m_env->reportConnectionKinds({"none"});
@@ -99,9 +199,6 @@ private Q_SLOTS:
         }
         QCOMPARE(m_env->navigator->routes().size(), 1);
         QCOMPARE(m_env->currentNotice(), QString());
-        QVERIFY_THROWS_EXCEPTION(
-            std::invalid_argument,
-            awaitTask(m_env->repository().uploadImageDio("no base64!", "L-1", "P3")));
     }
 
 private:

@@ -1,9 +1,14 @@
 #include "await_task.h"
 #include "core/network/http_client.h"
 #include "core/network/tls_configuration.h"
+#include "core/util/json_text.h"
 #include "simulator.h"
 #include "test_support.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -11,14 +16,27 @@
 
 namespace {
 
-// The kind of the failure a request ended with, or "succeeded".
+// The kind of the failure a request ended with, "malformed" for an answer refused as such, or
+// "succeeded".
 QString outcomeOf(QCoro::Task<HttpResponse> request) {
     try {
         awaitTask(std::move(request));
     } catch (const HttpFailure& failure) {
         return HttpFailure::kindName(failure.kind());
+    } catch (const nlohmann::json::parse_error&) {
+        return QStringLiteral("malformed");
     }
     return QStringLiteral("succeeded");
+}
+
+// An answer of |depth| nested arrays.
+std::string nestedArrays(int depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+// A JSON text of exactly |size| bytes.
+std::string jsonTextOfSize(std::size_t size) {
+    return '"' + std::string(size - 2, 'x') + '"';
 }
 
 } // namespace
@@ -42,7 +60,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("url");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("trustSimulator");
-        QTest::addColumn<int>("answerDelayMs");
+        QTest::addColumn<int>("answerDelayMs"); // for the endpoint of the address
         QTest::addColumn<QString>("kind");
 
         const QString classification =
@@ -59,6 +77,10 @@ private Q_SLOTS:
         QTest::newRow("body never taken") << stallPlain << largeBody << true << 0 << "sendTimeout";
         QTest::newRow("answer too slow") << classification + "app/login_auth" << QByteArray()
                                          << true << 1500 << "receiveTimeout";
+        // Plain HTTP shows no connection for a request without a body.
+        QTest::newRow("answer too slow, no body, plain HTTP")
+            << QStringLiteral("http://127.0.0.1:%1/CaptureImage").arg(m_simulator.capturePort())
+            << QByteArray() << true << 1500 << "receiveTimeout";
         QTest::newRow("server not trusted")
             << classification + "app/login_auth" << QByteArray() << false << 0 << "badCertificate";
         QTest::newRow("nobody listening")
@@ -77,7 +99,7 @@ private Q_SLOTS:
         if (answerDelayMs > 0) {
             Fault slowAnswer;
             slowAnswer.delayMs = answerDelayMs;
-            m_simulator.faults().set("app/login_auth", slowAnswer);
+            m_simulator.faults().set(QUrl(url).path().mid(1).toStdString(), slowAnswer);
         }
 
         auto client = std::make_shared<HttpClient>(
@@ -109,14 +131,152 @@ private Q_SLOTS:
         }
     }
 
-    // A receive phase that keeps getting data is not cut short by its time-out.
+    // A receive phase that keeps getting data is not cut short by its time-out: the answer
+    // takes far longer than the time-out in all, but never between two pieces.
     void slowButSteadyAnswerSucceeds() {
+        Fault dribble;
+        dribble.chunks = 8;
+        dribble.chunkPauseMs = 150;
+        m_simulator.faults().set("CaptureImage", dribble);
         auto client = std::make_shared<HttpClient>(m_tls);
-        client->options().receiveTimeout = std::chrono::seconds(5);
+        client->options().receiveTimeout = std::chrono::milliseconds(500);
+        QElapsedTimer clock;
+        clock.start();
         const HttpResponse response = awaitTask(client->post(
             QStringLiteral("http://127.0.0.1:%1/CaptureImage").arg(m_simulator.capturePort())));
+        QVERIFY(clock.elapsed() > 1000);
         QCOMPARE(response.statusCode.value_or(0), 200);
         QVERIFY(response.data.contains("path"));
+    }
+
+    // Every 2xx answer here comes from a fault on the sign-in endpoint.
+    void answerBodies_data() {
+        QTest::addColumn<QByteArray>("fault");
+        QTest::addColumn<qint64>("maxBytes"); // 0: the client's default
+        QTest::addColumn<QString>("outcome");
+        const auto body = [](const std::string& text) {
+            return QByteArray::fromStdString(nlohmann::ordered_json{{"body", text}}.dump());
+        };
+        QTest::newRow("nested 80,000 deep") << body(nestedArrays(80'000)) << 0LL << "malformed";
+        QTest::newRow("nested to the limit")
+            << body(nestedArrays(JsonText::kMaxDepth)) << 0LL << "succeeded";
+        QTest::newRow("nested past the limit")
+            << body(nestedArrays(JsonText::kMaxDepth + 1)) << 0LL << "malformed";
+        QTest::newRow("as long as allowed") << body(jsonTextOfSize(5000)) << 5000LL << "succeeded";
+        QTest::newRow("one byte too long") << body(jsonTextOfSize(5001)) << 5000LL << "malformed";
+        QTest::newRow("longer than the default limit")
+            << body(jsonTextOfSize(8 * 1024 * 1024 + 1)) << 0LL << "malformed";
+        QTest::newRow("without end") << QByteArray(R"({"endless": true})") << 0LL << "malformed";
+        QTest::newRow("cut short")
+            << QByteArray(
+                   R"({"body": "0123456789", "content_type": "text/plain", "truncate": true})")
+            << 0LL << "connectionError";
+    }
+
+    void answerBodies() {
+        QFETCH(QByteArray, fault);
+        QFETCH(qint64, maxBytes);
+        QFETCH(QString, outcome);
+        Fault answer = Fault::fromJson(nlohmann::ordered_json::parse(fault.toStdString()));
+        answer.status = 200;
+        m_simulator.faults().set("app/login_auth", answer);
+        auto client = std::make_shared<HttpClient>(m_tls);
+        HttpAnswerOptions options;
+        if (maxBytes > 0)
+            options.maxBytes = maxBytes;
+        QCOMPARE(outcomeOf(client->post(classificationUrl() + "app/login_auth", {}, options)),
+                 outcome);
+    }
+
+    // Nothing follows a redirect: it would carry the request and its headers elsewhere.
+    void redirectsAreNotFollowed_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("302") << 302;
+        QTest::newRow("303") << 303;
+        QTest::newRow("307") << 307;
+        QTest::newRow("308") << 308;
+    }
+
+    void redirectsAreNotFollowed() {
+        QFETCH(int, status);
+        Fault redirect;
+        redirect.status = status;
+        redirect.location = QStringLiteral("http://127.0.0.1:%1/camera_web_support")
+                                .arg(m_simulator.supportPort())
+                                .toStdString();
+        m_simulator.faults().set("app/ques_trans", redirect);
+        Fault accepted;
+        accepted.status = 200;
+        accepted.body = "{}";
+        m_simulator.faults().set("camera_web_support", accepted);
+        const auto before = requestCount();
+        auto client = std::make_shared<HttpClient>(m_tls);
+        client->options().headers["token"] = "secret";
+        try {
+            awaitTask(client->post(classificationUrl() + "app/ques_trans",
+                                   nlohmann::ordered_json{{"locale", "de_DE"}}));
+            QFAIL("a redirect succeeded");
+        } catch (const HttpFailure& failure) {
+            QCOMPARE(failure.kind(), HttpFailure::Kind::badResponse);
+            QCOMPARE(failure.response()->statusCode, std::optional<int>(status));
+        }
+        QCOMPARE(requestCount(), before + 1);
+    }
+
+    // CR or LF in a value would end the header and start one of the sender's choosing.
+    void headersThatCannotBeSentAreRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("CR LF in the value") << "token"
+                                            << "abc\r\nX-Injected: 1";
+        QTest::newRow("LF in the value") << "token"
+                                         << "abc\nX-Injected: 1";
+        QTest::newRow("NUL in the value") << "token" << QString::fromUtf8("abc\0d", 5);
+        QTest::newRow("space in the name") << "X Name"
+                                           << "1";
+        QTest::newRow("colon in the name") << "X-Injected: 1\r\nX"
+                                           << "1";
+    }
+
+    void headersThatCannotBeSentAreRefused() {
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        const auto before = requestCount();
+        auto client = std::make_shared<HttpClient>(m_tls);
+        bool errorHookRan = false;
+        client->setInterceptors({}, [&](const HttpFailure&) -> QCoro::Task<> {
+            errorHookRan = true;
+            co_return;
+        });
+        client->options().headers[name] = value;
+        QCOMPARE(outcomeOf(client->post(classificationUrl() + "app/login_auth")), "unknown");
+        QVERIFY(!errorHookRan);
+        QCOMPARE(requestCount(), before);
+
+        client->options().headers.erase(name);
+        client->options().headers["X-Tabbed"] = QStringLiteral("a tab\tis fine");
+        QCOMPARE(outcomeOf(client->post(classificationUrl() + "app/login_auth")), "badResponse");
+        QCOMPARE(requestCount(), before + 1);
+    }
+
+    // A client released by the code its own answer resumed (as a sign-in replaces the client
+    // that carried it) keeps its manager, and with it the reply still emitting, until the
+    // event loop is back.
+    void clientReleasedInsideItsReplyGoesLater() {
+        ManagerWatch watch;
+        auto client = std::make_shared<HttpClient>(m_tls);
+        bool managerSeen = false;
+        bool managerAliveAfterRelease = false;
+        awaitTask([&]() -> QCoro::Task<> {
+            co_await client->post(
+                QStringLiteral("http://127.0.0.1:%1/CaptureImage").arg(m_simulator.capturePort()));
+            managerSeen = !watch.manager.isNull();
+            client.reset();
+            managerAliveAfterRelease = !watch.manager.isNull();
+        }());
+        QVERIFY(managerSeen);
+        QVERIFY(managerAliveAfterRelease);
+        QTRY_VERIFY(watch.manager.isNull());
     }
 
     void interceptorsSeeMergedHeadersAndReplaceFailures() {
@@ -152,6 +312,26 @@ private Q_SLOTS:
     }
 
 private:
+    // Notes the network manager that takes a new reply as its child.
+    struct ManagerWatch : QObject {
+        ManagerWatch() { QCoreApplication::instance()->installEventFilter(this); }
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::ChildAdded && !manager)
+                manager = qobject_cast<QNetworkAccessManager*>(watched);
+            return false;
+        }
+        QPointer<QNetworkAccessManager> manager;
+    };
+
+    QString classificationUrl() const {
+        return QStringLiteral("https://127.0.0.1:%1/").arg(m_simulator.classificationPort());
+    }
+
+    qsizetype requestCount() const {
+        QFile log(m_dir.filePath("requests.jsonl"));
+        return log.open(QIODevice::ReadOnly) ? log.readAll().count('\n') : 0;
+    }
+
     // A loopback port nobody listens on any more.
     static int closedPort() {
         QTcpServer server;
