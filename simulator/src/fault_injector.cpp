@@ -26,15 +26,15 @@ int integerField(const ordered_json& object, const char* key, int fallback, int 
     if (!value->is_number_integer()) {
         wrongType(key);
     }
-    const bool inRange =
-        value->is_number_unsigned()
-            ? value->get<std::uint64_t>() <= static_cast<std::uint64_t>(max)
-            : value->get<std::int64_t>() >= min && value->get<std::int64_t>() <= max;
-    if (!inRange) {
+    const bool fitsInt64 = !value->is_number_unsigned() ||
+                           value->get<std::uint64_t>() <=
+                               static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    const auto number = value->get<std::int64_t>();
+    if (!fitsInt64 || number < min || number > max) {
         throw std::invalid_argument(std::string(key) + " must be " + std::to_string(min) + " to " +
                                     std::to_string(max));
     }
-    return static_cast<int>(value->get<std::int64_t>());
+    return static_cast<int>(number);
 }
 
 bool booleanField(const ordered_json& object, const char* key) {

@@ -56,12 +56,15 @@ void shapeDelivery(const Fault& fault, httplib::Response& response) {
     if (fault.endless) {
         response.body.clear();
         response.headers.erase("Content-Type");
-        // A type the server does not compress: the client holds what the wire carries.
-        response.set_chunked_content_provider("application/octet-stream",
-                                              [](size_t, httplib::DataSink& sink) {
-                                                  static const std::string filler(64 * 1024, '7');
-                                                  return sink.write(filler.data(), filler.size());
-                                              });
+        // Announced as a terabyte, sent until the client goes. (A chunked body would pass the
+        // server's compression, which holds it back.)
+        constexpr std::size_t kEndlessLength = std::size_t(1) << 40;
+        response.set_content_provider(kEndlessLength, "application/octet-stream",
+                                      [](size_t, size_t length, httplib::DataSink& sink) {
+                                          static const std::string filler(64 * 1024, '7');
+                                          return sink.write(filler.data(),
+                                                            std::min(filler.size(), length));
+                                      });
         return;
     }
     if ((!fault.truncate && fault.chunks <= 1) || response.body.empty()) {

@@ -9,7 +9,6 @@
 // body refuses, the reply ends with ContentReSendError instead. Every request, a bodiless one
 // included, is sent with such a body, so none reaches a server twice behind its caller's back.
 class SingleSendBody : public QIODevice {
-    Q_OBJECT
 public:
     explicit SingleSendBody(QByteArray bytes, QObject* parent = nullptr);
 

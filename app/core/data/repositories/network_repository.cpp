@@ -4,7 +4,7 @@
 #include "core/services/dio_api_services.h"
 #include "core/services/dio_client_network_bucket.h"
 #include "core/services/service_locator.h"
-#include "core/util/base64.h"
+#include "core/util/base64_text.h"
 
 #include <stdexcept>
 
@@ -37,7 +37,7 @@ QCoro::Task<SupportResponseWrapper> NetworkRepository::sendHelpAndSupportApi(QSt
 
 QCoro::Task<std::optional<int>>
 NetworkRepository::uploadImageDio(QString base64, QString lagerNumber, QString nameStem) {
-    const std::optional<QByteArray> decoded = Base64::decode(base64);
+    const std::optional<QByteArray> decoded = Base64Text::decode(base64);
     if (!decoded)
         throw std::invalid_argument("the photograph is not valid Base64 text");
     MultipartForm form;

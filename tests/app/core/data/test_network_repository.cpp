@@ -132,6 +132,13 @@ private Q_SLOTS:
 
     void droppedRequestsAreNotSentAgain() {
         QFETCH(QString, endpoint);
+        const auto requestsTo = [&] {
+            const auto log = m_env->requestLog();
+            return std::count_if(log.begin(), log.end(), [&](const nlohmann::ordered_json& line) {
+                return line["path"] == "/" + endpoint.toStdString();
+            });
+        };
+        const auto requestsBefore = requestsTo();
         Fault drop;
         drop.drop = true;
         m_env->simulator.faults().set(endpoint.toStdString(), drop);
@@ -156,12 +163,7 @@ private Q_SLOTS:
             }
             QVERIFY(!QDir(m_env->dir.filePath("uploads/Dropped")).exists());
         }
-        const auto log = m_env->requestLog();
-        QCOMPARE(std::count_if(log.begin(), log.end(),
-                               [&](const nlohmann::ordered_json& line) {
-                                   return line["path"] == "/" + endpoint.toStdString();
-                               }),
-                 1);
+        QCOMPARE(requestsTo(), requestsBefore + 1);
     }
 
     // The photograph travels inside the capture answer, which may be far longer than others.
@@ -175,7 +177,7 @@ private Q_SLOTS:
         m_env->simulator.faults().set("CaptureImage", large);
         const auto photo = awaitTask(m_env->repository().getCameraImageApi());
         QCOMPARE(photo.success, std::optional<bool>(true));
-        QCOMPARE(photo.path->size(), 9u * 1024 * 1024);
+        QCOMPARE(photo.path->size(), std::size_t(9 * 1024 * 1024));
 
         Fault endless;
         endless.endless = true;

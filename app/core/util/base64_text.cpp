@@ -1,4 +1,4 @@
-#include "core/util/base64.h"
+#include "core/util/base64_text.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ bool isAlphabet(QChar c) {
 
 } // namespace
 
-std::optional<QByteArray> Base64::decode(QStringView text) {
+std::optional<QByteArray> Base64Text::decode(QStringView text) {
     // Qt's decoder takes a length of 4n+1 as fewer bytes, so the form is checked here first.
     if (text.size() % 4 != 0)
         return std::nullopt;

@@ -6,7 +6,7 @@
 #include <optional>
 
 // Base64 as the services write it: the standard alphabet with padding (RFC 4648), nothing else.
-class Base64 {
+class Base64Text {
 public:
     // The bytes of |text|; nothing when it is not padded standard Base64 (a length that is not
     // a multiple of four, a character outside the alphabet, "=" other than one or two at the
