@@ -201,14 +201,14 @@ private Q_SLOTS:
         QFETCH(int, status);
         Fault redirect;
         redirect.status = status;
-        redirect.location = QStringLiteral("http://127.0.0.1:%1/camera_web_support")
-                                .arg(m_simulator.supportPort())
+        redirect.location = QStringLiteral("https://127.0.0.1:%1/upload")
+                                .arg(m_simulator.uploadPort())
                                 .toStdString();
         m_simulator.faults().set("app/ques_trans", redirect);
         Fault accepted;
         accepted.status = 200;
         accepted.body = "{}";
-        m_simulator.faults().set("camera_web_support", accepted);
+        m_simulator.faults().set("upload", accepted);
         const auto before = requestCount();
         auto client = std::make_shared<HttpClient>(m_tls);
         client->options().headers["token"] = "secret";
