@@ -1,6 +1,7 @@
 #include "platform/desktop_screen.h"
 
 #include "core/constants/app_colors.h"
+#include "core/data/repositories/network_repository.h"
 #include "core/services/dio_api_services.h"
 #include "core/services/dio_client_network.h"
 #include "core/services/dio_client_network_bucket.h"
@@ -34,8 +35,10 @@ void addStateHolders(ProviderScope& scope) {
                                   services.get<DioClientNetworkBucket>(),
                                   services.get<SharedPreferencesService>());
     });
-    scope.add<HomeProvider>([] { return new HomeProvider; });
-    scope.add<SupportProvider>([] { return new SupportProvider; });
+    scope.add<HomeProvider>(
+        [&services] { return new HomeProvider(services.get<NetworkRepository>()); });
+    scope.add<SupportProvider>(
+        [&services] { return new SupportProvider(services.get<NetworkRepository>()); });
     scope.add<UserDetailsProvider>([] { return new UserDetailsProvider; });
 }
 

@@ -1,8 +1,27 @@
 #pragma once
 
 #include "core/util/change_notifier.h"
+#include "core/wrapper/api_obj_response.h"
+#include "core/wrapper/img_check_response_wrapper.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+class NetworkRepository;
 
 // State of the product lookup.
 class HomeProvider : public ChangeNotifier {
     Q_OBJECT
+public:
+    explicit HomeProvider(NetworkRepository& repository);
+
+    // The product waiting for |userId|. Nothing when the answer cannot be read; the reason
+    // goes to the debug log.
+    QCoro::Task<std::optional<ApiObjResponse<ImgCheckResponseWrapper>>>
+    getImgCheckResponse(QString userId);
+
+private:
+    NetworkRepository& m_repository;
 };

@@ -1,8 +1,22 @@
 #pragma once
 
 #include "core/util/change_notifier.h"
+#include "core/wrapper/support_response_wrapper.h"
+
+#include <QCoroTask>
+#include <QString>
+
+class NetworkRepository;
 
 // State of the support request.
 class SupportProvider : public ChangeNotifier {
     Q_OBJECT
+public:
+    explicit SupportProvider(NetworkRepository& repository);
+
+    // Sends the report. Throws JsonTypeError when the server's answer is not a JSON object.
+    QCoro::Task<SupportResponseWrapper> supportProvider(QString description, QString title);
+
+private:
+    NetworkRepository& m_repository;
 };

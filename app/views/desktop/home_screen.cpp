@@ -1,4 +1,93 @@
 #include "views/desktop/home_screen.h"
 
+#include "core/constants/app_colors.h"
+#include "core/util/async_task.h"
+#include "core/util/component/button_component_desktop.h"
+#include "core/util/component/icon_button.h"
+#include "core/util/component/snackbar_component.h"
+#include "core/util/component/text_component.h"
+#include "core/util/component/title_bar.h"
+#include "core/util/navigator.h"
+#include "platform/provider_scope.h"
+#include "provider/home_provider.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double kButtonWidthFactor = 0.22;
+constexpr QChar kLogOffGlyph(0xe9ba);
+
+bool isOnNavigator(const QWidget* screen) {
+    const Navigator* navigator = Navigator::of(screen);
+    return navigator && navigator->routeOf(screen);
+}
+
+} // namespace
+
 HomeScreen::HomeScreen(const QString& userId, QWidget* parent)
-    : PlaceholderScreen(QStringLiteral("HomeScreen"), parent), m_userId(userId) {}
+    : QWidget(parent), m_userId(userId),
+      m_next(new ButtonComponentDesktop(QStringLiteral("fillButton"), QStringLiteral("next"),
+                                        [this] { startTask(lookUpProduct()); }, 0.0)) {
+    setObjectName(QStringLiteral("HomeScreen"));
+    setAutoFillBackground(true);
+
+    auto* titleBar = new TitleBar(QStringLiteral("home_Home"));
+    auto* logOffText =
+        new TextComponent(QStringLiteral("logout"), Qt::AlignRight | Qt::AlignVCenter,
+                          TextStyle{QStringLiteral("Roboto"), 16, QFont::Medium, false, 1.0,
+                                    AppColors::white},
+                          1);
+    m_logOff = new IconButton(kLogOffGlyph, logOffText->displayedText(), AppColors::white, 24);
+    connect(logOffText, &TextComponent::displayedTextChanged, m_logOff,
+            &QWidget::setAccessibleName);
+    connect(m_logOff, &QToolButton::clicked, this, &HomeScreen::logOff);
+    titleBar->addTrailing(logOffText);
+    titleBar->addTrailing(m_logOff);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(titleBar);
+    layout->addStretch(1);
+    layout->addWidget(m_next, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    setTabOrder(m_next, m_logOff);
+
+    QTimer::singleShot(0, this, &HomeScreen::initState);
+}
+
+void HomeScreen::initState() {
+    if (ProviderScope* scope = ProviderScope::of(this))
+        _homeProvider = &scope->read<HomeProvider>();
+}
+
+void HomeScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Back on screen, the keyboard starts again at the main action.
+    if (!isAncestorOf(focusWidget()))
+        m_next->setFocus(Qt::OtherFocusReason);
+}
+
+void HomeScreen::resizeEvent(QResizeEvent* event) {
+    m_next->setButtonWidth(width() * kButtonWidthFactor);
+    QWidget::resizeEvent(event);
+}
+
+QCoro::Task<> HomeScreen::lookUpProduct() {
+    QPointer<HomeScreen> self(this);
+    const auto answer = co_await _homeProvider->getImgCheckResponse(m_userId);
+    if (!self || !isOnNavigator(this))
+        co_return;
+    // A successful answer without a product has nothing to show either.
+    if (!answer || !answer->success || !answer->data) {
+        SnackbarComponent::showSnackbar(this, QStringLiteral("pleaseScan"));
+        co_return;
+    }
+    Navigator::of(this)->pushNamed(QStringLiteral("userDetails"), *answer->data);
+}
+
+void HomeScreen::logOff() {
+    Navigator::of(this)->pushNamedAndRemoveUntil(QStringLiteral("login"));
+}

@@ -1,14 +1,34 @@
 #pragma once
 
-#include "views/placeholder_screen.h"
+#include <QCoroTask>
+#include <QWidget>
 
-class HomeScreen : public PlaceholderScreen {
+class ButtonComponentDesktop;
+class HomeProvider;
+class IconButton;
+
+// The product lookup: "next" asks which product waits for the signed-in user and opens its
+// details; the log-off icon returns to the sign-in screen.
+class HomeScreen : public QWidget {
     Q_OBJECT
 public:
     explicit HomeScreen(const QString& userId, QWidget* parent = nullptr);
 
     QString userId() const { return m_userId; }
+    ButtonComponentDesktop* nextButton() const { return m_next; }
+    IconButton* logOffButton() const { return m_logOff; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QString m_userId;
+    void initState();
+    QCoro::Task<> lookUpProduct();
+    void logOff();
+
+    const QString m_userId;
+    HomeProvider* _homeProvider = nullptr;
+    ButtonComponentDesktop* m_next;
+    IconButton* m_logOff = nullptr;
 };

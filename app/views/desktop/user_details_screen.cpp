@@ -1,4 +1,91 @@
 #include "views/desktop/user_details_screen.h"
 
+#include "core/util/async_task.h"
+#include "core/util/component/button_component_desktop.h"
+#include "core/util/component/text_component.h"
+#include "core/util/component/title_bar.h"
+#include "core/util/navigator.h"
+#include "core/wrapper/single_file_upload_args.h"
+#include "platform/provider_scope.h"
+#include "provider/common_provider.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double kButtonWidthFactor = 0.22;
+
+bool isOnNavigator(const QWidget* screen) {
+    const Navigator* navigator = Navigator::of(screen);
+    return navigator && navigator->routeOf(screen);
+}
+
+} // namespace
+
 UserDetailsScreen::UserDetailsScreen(const ImgCheckResponseWrapper& product, QWidget* parent)
-    : PlaceholderScreen(QStringLiteral("UserDetailsScreen"), parent), m_product(product) {}
+    : QWidget(parent), m_product(product),
+      m_next(new ButtonComponentDesktop(QStringLiteral("fillButton"), QStringLiteral("next"),
+                                        [this] { startTask(startSeries()); }, 0.0)) {
+    setObjectName(QStringLiteral("UserDetailsScreen"));
+    setAutoFillBackground(true);
+
+    auto* details = new QWidget;
+    auto* rows = new QVBoxLayout(details);
+    rows->setContentsMargins(16, 16, 16, 16);
+    rows->setSpacing(16);
+    const TextStyle rowStyle{QStringLiteral("Roboto"), 26};
+    for (const auto& [key, value] : {std::pair{QStringLiteral("articleNum"), &m_product.articleNumber},
+                                     std::pair{QStringLiteral("brandName"), &m_product.brandName},
+                                     std::pair{QStringLiteral("laggerNum"), &m_product.lagerNumber}})
+        rows->addWidget(new TextComponent(getTitle(key, *value), Qt::AlignLeft, rowStyle));
+    rows->addSpacing(16);
+    rows->addWidget(m_next, 0, Qt::AlignHCenter);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* titleBar = new TitleBar(QStringLiteral("home_Home"));
+    layout->addWidget(titleBar);
+    layout->addStretch(1);
+    layout->addWidget(details, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    setTabOrder(titleBar->backControl(), m_next);
+
+    QTimer::singleShot(0, this, &UserDetailsScreen::initState);
+}
+
+int UserDetailsScreen::photographCount(const ImgCheckResponseWrapper& product) {
+    return product.ovp == "No" ? 4 : 1;
+}
+
+QString UserDetailsScreen::getTitle(const QString& key, const std::string& value) {
+    return key + QStringLiteral(" : ") + QString::fromStdString(value);
+}
+
+void UserDetailsScreen::initState() {
+    if (ProviderScope* scope = ProviderScope::of(this))
+        _commonProvider = &scope->read<CommonProvider>();
+}
+
+void UserDetailsScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!isAncestorOf(focusWidget()))
+        m_next->setFocus(Qt::OtherFocusReason);
+}
+
+void UserDetailsScreen::resizeEvent(QResizeEvent* event) {
+    m_next->setButtonWidth(width() * kButtonWidthFactor);
+    QWidget::resizeEvent(event);
+}
+
+QCoro::Task<> UserDetailsScreen::startSeries() {
+    QPointer<UserDetailsScreen> self(this);
+    const auto user = co_await _commonProvider->getUserLoginObjPrefs();
+    if (!self || !isOnNavigator(this) || !user)
+        co_return;
+    Navigator::of(this)->pushNamed(
+        QStringLiteral("indusrtialCamera"),
+        SingleFileUploadArgs::copyWith(QString::fromStdString(m_product.lagerNumber),
+                                       photographCount(m_product), QString::number(user->userId)));
+}

@@ -53,6 +53,8 @@ TextFiledComponent::TextFiledComponent(TextEditingController* controller, const 
     if (multiline) {
         m_multiLine = new QPlainTextEdit(m_frame);
         m_multiLine->setFrameShape(QFrame::NoFrame);
+        // Tab moves on to the next control, as in every other field.
+        m_multiLine->setTabChangesFocus(true);
         m_multiLine->setFont(inputFont());
         const int lineHeight = QFontMetrics(inputFont()).lineSpacing();
         m_multiLine->setMinimumHeight(lineHeight * qMax(1, options.minimumLines) + 8);

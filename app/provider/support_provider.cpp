@@ -1,0 +1,10 @@
+#include "provider/support_provider.h"
+
+#include "core/data/repositories/network_repository.h"
+
+SupportProvider::SupportProvider(NetworkRepository& repository) : m_repository(repository) {}
+
+QCoro::Task<SupportResponseWrapper> SupportProvider::supportProvider(QString description,
+                                                                     QString title) {
+    co_return co_await m_repository.sendHelpAndSupportApi(description, title);
+}
