@@ -38,11 +38,10 @@ public:
         AppConfig::create({.baseUrl = config.classificationBaseUrl, .flavor = FlavorEnum::staging});
         m_connectivity = std::make_unique<tavrel::MethodChannel>(EngineBinding::messenger(),
                                                                  "tavrel/connectivity");
-        m_connectivity->setMethodCallHandler(
-            [](const std::string&, const nlohmann::json&,
-               const tavrel::MethodChannel::Respond& respond) {
-                respond(tavrel::MethodReply::success(std::vector<std::string>{"ethernet"}));
-            });
+        m_connectivity->setMethodCallHandler([](const std::string&, const nlohmann::json&,
+                                                const tavrel::MethodChannel::Respond& respond) {
+            respond(tavrel::MethodReply::success(std::vector<std::string>{"ethernet"}));
+        });
     }
 
     ~AppEnvironment() { serviceLocatorInstance().reset(); }
@@ -51,9 +50,11 @@ public:
     void reset() {
         sim.simulator.faults().reset();
         QCoro::waitFor(preferences().clearAllPrefs());
-        QCoro::waitFor(client().initializeDioClientNetwork(std::nullopt, config.classificationBaseUrl));
         QCoro::waitFor(
-            serviceLocatorInstance().get<DioClientNetworkBucket>().initializeBucketDioClientNetwork());
+            client().initializeDioClientNetwork(std::nullopt, config.classificationBaseUrl));
+        QCoro::waitFor(serviceLocatorInstance()
+                           .get<DioClientNetworkBucket>()
+                           .initializeBucketDioClientNetwork());
     }
 
     // Signs |name| in at the simulator and leaves things as the sign-in screen does: the user
@@ -69,8 +70,9 @@ public:
 
     void useToken(const QString& token) {
         QCoro::waitFor(client().initializeDioClientNetwork(token, config.classificationBaseUrl));
-        QCoro::waitFor(
-            serviceLocatorInstance().get<DioClientNetworkBucket>().initializeBucketDioClientNetwork());
+        QCoro::waitFor(serviceLocatorInstance()
+                           .get<DioClientNetworkBucket>()
+                           .initializeBucketDioClientNetwork());
     }
 
     // The requests the simulator received on |path| ("/app/image_check_desktop"), oldest first.

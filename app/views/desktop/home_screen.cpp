@@ -28,24 +28,22 @@ bool isOnNavigator(const QWidget* screen) {
 } // namespace
 
 HomeScreen::HomeScreen(const QString& userId, QWidget* parent)
-    : QWidget(parent), m_userId(userId),
-      m_next(new ButtonComponentDesktop(QStringLiteral("fillButton"), QStringLiteral("next"),
-                                        [this] { startTask(lookUpProduct()); }, 0.0)) {
+    : QWidget(parent), m_userId(userId), m_next(new ButtonComponentDesktop(
+                                             QStringLiteral("fillButton"), QStringLiteral("next"),
+                                             [this] { startTask(lookUpProduct()); }, 0.0)) {
     setObjectName(QStringLiteral("HomeScreen"));
     setAutoFillBackground(true);
 
     auto* titleBar = new TitleBar(QStringLiteral("home_Home"));
-    auto* logOffText =
-        new TextComponent(QStringLiteral("logout"), Qt::AlignRight | Qt::AlignVCenter,
-                          TextStyle{QStringLiteral("Roboto"), 16, QFont::Medium, false, 1.0,
-                                    AppColors::white},
-                          1);
+    auto* logOffText = new TextComponent(
+        QStringLiteral("logout"), Qt::AlignRight | Qt::AlignVCenter,
+        TextStyle{QStringLiteral("Roboto"), 16, QFont::Medium, false, 1.0, AppColors::white}, 1);
     m_logOff = new IconButton(kLogOffGlyph, logOffText->displayedText(), AppColors::white, 24);
     connect(logOffText, &TextComponent::displayedTextChanged, m_logOff,
             &QWidget::setAccessibleName);
     connect(m_logOff, &QToolButton::clicked, this, &HomeScreen::logOff);
-    titleBar->addTrailing(logOffText);
-    titleBar->addTrailing(m_logOff);
+    titleBar->addAction(logOffText);
+    titleBar->addAction(m_logOff);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,7 @@
 #include "core/constants/input_validation.h"
 #include "core/util/async_task.h"
 #include "core/util/component/button_component_desktop.h"
+#include "core/util/component/icon_button.h"
 #include "core/util/component/loading_dialog.h"
 #include "core/util/component/snackbar_component.h"
 #include "core/util/component/text_filed_component.h"
@@ -36,6 +37,14 @@ TextFiledComponent::Validator emptyCheck(const QString& fieldName) {
     };
 }
 
+// Exactly eight lines high.
+TextFiledOptions eightLines() {
+    TextFiledOptions options;
+    options.maxLine = kDescriptionLines;
+    options.minimumLines = kDescriptionLines;
+    return options;
+}
+
 } // namespace
 
 SupportScreen::SupportScreen(QWidget* parent)
@@ -43,12 +52,13 @@ SupportScreen::SupportScreen(QWidget* parent)
       m_titleField(new TextFiledComponent(&m_title, QStringLiteral("Titel des Problems"),
                                           TextFiledComponent::KeyboardType::text,
                                           emptyCheck(QStringLiteral("Titel")))),
-      m_descriptionField(new TextFiledComponent(
-          &m_description, QStringLiteral("Beschreibung"),
-          TextFiledComponent::KeyboardType::multiline, emptyCheck(QStringLiteral("Beschreibung")),
-          {.maxLine = kDescriptionLines, .minimumLines = kDescriptionLines})),
-      m_submit(new ButtonComponentDesktop(QStringLiteral("fillButton"), QStringLiteral("Submit"),
-                                          [this] { startTask(submit()); }, 0.0)) {
+      m_descriptionField(new TextFiledComponent(&m_description, QStringLiteral("Beschreibung"),
+                                                TextFiledComponent::KeyboardType::multiline,
+                                                emptyCheck(QStringLiteral("Beschreibung")),
+                                                eightLines())),
+      m_submit(new ButtonComponentDesktop(
+          QStringLiteral("fillButton"), QStringLiteral("Submit"), [this] { startTask(submit()); },
+          0.0)) {
     setObjectName(QStringLiteral("SupportScreen"));
     setAutoFillBackground(true);
 
@@ -75,7 +85,7 @@ SupportScreen::SupportScreen(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(titleBar);
     layout->addWidget(scroll, 1);
-    setTabOrder(titleBar->backControl(), m_titleField->editor());
+    setTabOrder(titleBar->backButton(), m_titleField->editor());
     setTabOrder(m_titleField->editor(), m_descriptionField->editor());
     setTabOrder(m_descriptionField->editor(), m_submit);
 

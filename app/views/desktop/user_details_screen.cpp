@@ -2,6 +2,7 @@
 
 #include "core/util/async_task.h"
 #include "core/util/component/button_component_desktop.h"
+#include "core/util/component/icon_button.h"
 #include "core/util/component/text_component.h"
 #include "core/util/component/title_bar.h"
 #include "core/util/navigator.h"
@@ -25,9 +26,9 @@ bool isOnNavigator(const QWidget* screen) {
 } // namespace
 
 UserDetailsScreen::UserDetailsScreen(const ImgCheckResponseWrapper& product, QWidget* parent)
-    : QWidget(parent), m_product(product),
-      m_next(new ButtonComponentDesktop(QStringLiteral("fillButton"), QStringLiteral("next"),
-                                        [this] { startTask(startSeries()); }, 0.0)) {
+    : QWidget(parent), m_product(product), m_next(new ButtonComponentDesktop(
+                                               QStringLiteral("fillButton"), QStringLiteral("next"),
+                                               [this] { startTask(startSeries()); }, 0.0)) {
     setObjectName(QStringLiteral("UserDetailsScreen"));
     setAutoFillBackground(true);
 
@@ -36,9 +37,10 @@ UserDetailsScreen::UserDetailsScreen(const ImgCheckResponseWrapper& product, QWi
     rows->setContentsMargins(16, 16, 16, 16);
     rows->setSpacing(16);
     const TextStyle rowStyle{QStringLiteral("Roboto"), 26};
-    for (const auto& [key, value] : {std::pair{QStringLiteral("articleNum"), &m_product.articleNumber},
-                                     std::pair{QStringLiteral("brandName"), &m_product.brandName},
-                                     std::pair{QStringLiteral("laggerNum"), &m_product.lagerNumber}})
+    for (const auto& [key, value] :
+         {std::pair{QStringLiteral("articleNum"), &m_product.articleNumber},
+          std::pair{QStringLiteral("brandName"), &m_product.brandName},
+          std::pair{QStringLiteral("laggerNum"), &m_product.lagerNumber}})
         rows->addWidget(new TextComponent(getTitle(key, *value), Qt::AlignLeft, rowStyle));
     rows->addSpacing(16);
     rows->addWidget(m_next, 0, Qt::AlignHCenter);
@@ -50,7 +52,7 @@ UserDetailsScreen::UserDetailsScreen(const ImgCheckResponseWrapper& product, QWi
     layout->addStretch(1);
     layout->addWidget(details, 0, Qt::AlignHCenter);
     layout->addStretch(1);
-    setTabOrder(titleBar->backControl(), m_next);
+    setTabOrder(titleBar->backButton(), m_next);
 
     QTimer::singleShot(0, this, &UserDetailsScreen::initState);
 }

@@ -20,7 +20,8 @@ IconButton::IconButton(QChar glyph, const QString& accessibleName, const QColor&
 }
 
 void IconButton::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !event->isAutoRepeat()) {
         animateClick();
         return;
     }

@@ -16,13 +16,12 @@ public:
     explicit TitleBar(const QString& title, QWidget* parent = nullptr);
 
     TextComponent* title() const { return m_title; }
-    IconButton* backControl() const { return m_back; }
+    IconButton* backButton() const { return m_back; }
     // Places |widget| after the ones added before, at the right end.
-    void addTrailing(QWidget* widget);
+    void addAction(QWidget* widget);
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -61,10 +61,10 @@ private Q_SLOTS:
             << R"({"success":true,"data":)" + record + "}" << true << false;
         QTest::newRow("unsuccessful with product")
             << R"({"success":false,"message":"x","data":)" + record + "}" << false << false;
-        QTest::newRow("success missing") << R"({"message":"x","data":)" + record + "}" << false
-                                         << false;
-        QTest::newRow("success without data") << QByteArray(R"({"success":true})") << false
-                                              << false;
+        QTest::newRow("success missing")
+            << R"({"message":"x","data":)" + record + "}" << false << false;
+        QTest::newRow("success without data")
+            << QByteArray(R"({"success":true})") << false << false;
         QTest::newRow("success, data null")
             << QByteArray(R"({"success":true,"data":null})") << false << false;
         QTest::newRow("success, data empty")
@@ -249,8 +249,7 @@ private Q_SLOTS:
 private:
     HomeScreen* openHome(DesktopScreen& desktop, const QString& userId) {
         desktop.resize(1280, 720);
-        desktop.navigator()->pushAndRemoveUntil(
-            desktop.navigator()->routeNamed("Home", userId));
+        desktop.navigator()->pushAndRemoveUntil(desktop.navigator()->routeNamed("Home", userId));
         desktop.show();
         QTest::qWait(0);
         return top<HomeScreen>(desktop);

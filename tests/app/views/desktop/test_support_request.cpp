@@ -44,10 +44,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("titleError");
         QTest::addColumn<QString>("descriptionError");
-        QTest::newRow("both empty") << "" << "" << kTitleMessage << kDescriptionMessage;
-        QTest::newRow("title empty") << "" << "Kamera hängt" << kTitleMessage << "";
-        QTest::newRow("description empty") << "Kamera" << "" << "" << kDescriptionMessage;
-        QTest::newRow("spaces only") << "   " << " " << "" << "";
+        QTest::newRow("both empty") << ""
+                                    << "" << kTitleMessage << kDescriptionMessage;
+        QTest::newRow("title empty") << ""
+                                     << "Kamera hängt" << kTitleMessage << "";
+        QTest::newRow("description empty") << "Kamera"
+                                           << ""
+                                           << "" << kDescriptionMessage;
+        QTest::newRow("spaces only") << "   "
+                                     << " "
+                                     << ""
+                                     << "";
     }
 
     // Only an empty text is refused; a refused form sends nothing and opens no dialog.
@@ -96,10 +103,10 @@ private Q_SLOTS:
         QTest::newRow("unsuccessful") << 200 << QByteArray(R"({"success":false,"message":"x"})")
                                       << QByteArray("application/json");
         QTest::newRow("server error") << 500 << QByteArray() << QByteArray("application/json");
-        QTest::newRow("HTML page") << 200 << QByteArray("<html><body>Wartung</body></html>")
-                                   << QByteArray("text/html");
-        QTest::newRow("JSON array") << 200 << QByteArray("[true]")
-                                    << QByteArray("application/json");
+        QTest::newRow("HTML page")
+            << 200 << QByteArray("<html><body>Wartung</body></html>") << QByteArray("text/html");
+        QTest::newRow("JSON array")
+            << 200 << QByteArray("[true]") << QByteArray("application/json");
     }
 
     // A report that did not go through leaves the form as it was; "Submit" sends it again.
