@@ -46,8 +46,10 @@ public:
 
     ~AppEnvironment() { serviceLocatorInstance().reset(); }
 
-    // What every test starts from: no faults, nothing stored, both clients without a token.
+    // What every test starts from: no faults, nothing stored, both clients without a token,
+    // no requests seen.
     void reset() {
+        m_requestsBefore = sim.requestLog().size();
         sim.simulator.faults().reset();
         QCoro::waitFor(preferences().clearAllPrefs());
         QCoro::waitFor(
@@ -75,13 +77,26 @@ public:
                            .initializeBucketDioClientNetwork());
     }
 
-    // The requests the simulator received on |path| ("/app/image_check_desktop"), oldest first.
+    // The requests the simulator received on |path| ("/app/image_check_desktop") since the
+    // last reset, oldest first.
     std::vector<nlohmann::ordered_json> requests(const std::string& path) const {
+        const auto log = sim.requestLog();
         std::vector<nlohmann::ordered_json> found;
-        for (const auto& request : sim.requestLog())
-            if (request["path"] == path)
-                found.push_back(request);
+        for (size_t i = m_requestsBefore; i < log.size(); ++i)
+            if (log[i]["path"] == path)
+                found.push_back(log[i]);
         return found;
+    }
+
+    // A fault that answers the next request with |status| and, when given, |body| instead of
+    // the normal answer.
+    static Fault answer(int status, std::optional<std::string> body = std::nullopt,
+                        const std::string& contentType = "application/json") {
+        Fault fault;
+        fault.status = status;
+        fault.body = std::move(body);
+        fault.contentType = contentType;
+        return fault;
     }
 
     static SharedPreferencesService& preferences() {
@@ -95,5 +110,6 @@ public:
 
 private:
     QTemporaryDir m_storage;
+    size_t m_requestsBefore = 0;
     std::unique_ptr<tavrel::MethodChannel> m_connectivity;
 };

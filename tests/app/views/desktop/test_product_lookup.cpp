@@ -83,7 +83,7 @@ private Q_SLOTS:
         QFETCH(bool, logged);
         const UserResWrapper user = m_env.signIn("operator1", "lager2024");
         m_env.sim.simulator.faults().set(kLookupEndpoint,
-                                         {.status = 200, .body = answer.toStdString()});
+                                         AppEnvironment::answer(200, answer.toStdString()));
         DesktopScreen desktop;
         HomeScreen* home = openHome(desktop, QString::number(user.userId));
         StdoutCapture output;
@@ -106,7 +106,7 @@ private Q_SLOTS:
 
     void unreachableServiceAsksForTheNextScan() {
         m_env.signIn("operator1", "lager2024");
-        m_env.sim.simulator.faults().set(kLookupEndpoint, {.status = 500});
+        m_env.sim.simulator.faults().set(kLookupEndpoint, AppEnvironment::answer(500));
         DesktopScreen desktop;
         HomeScreen* home = openHome(desktop, "17");
         QTest::mouseClick(home->nextButton(), Qt::LeftButton);

@@ -114,10 +114,11 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QByteArray, contentType);
-        Fault fault{.status = status, .contentType = contentType.toStdString()};
-        if (!body.isEmpty())
-            fault.body = body.toStdString();
-        m_env.sim.simulator.faults().set(kSupportEndpoint, fault);
+        m_env.sim.simulator.faults().set(
+            kSupportEndpoint,
+            AppEnvironment::answer(
+                status, body.isEmpty() ? std::nullopt : std::optional(body.toStdString()),
+                contentType.toStdString()));
         DesktopScreen desktop;
         SupportScreen* support = openSupport(desktop);
         fill(support);
@@ -148,7 +149,7 @@ private Q_SLOTS:
     void incompleteAnswerIsRecorded() {
         QFETCH(QByteArray, body);
         m_env.sim.simulator.faults().set(kSupportEndpoint,
-                                         {.status = 200, .body = body.toStdString()});
+                                         AppEnvironment::answer(200, body.toStdString()));
         DesktopScreen desktop;
         SupportScreen* support = openSupport(desktop);
         fill(support);
