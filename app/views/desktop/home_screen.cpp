@@ -6,7 +6,7 @@
 #include "core/util/component/icon_button.h"
 #include "core/util/component/snackbar_component.h"
 #include "core/util/component/text_component.h"
-#include "core/util/component/title_bar.h"
+#include "core/util/component/top_bar.h"
 #include "core/util/navigator.h"
 #include "platform/provider_scope.h"
 #include "provider/home_provider.h"
@@ -34,7 +34,7 @@ HomeScreen::HomeScreen(const QString& userId, QWidget* parent)
     setObjectName(QStringLiteral("HomeScreen"));
     setAutoFillBackground(true);
 
-    auto* titleBar = new TitleBar(QStringLiteral("home_Home"));
+    auto* titleBar = new TopBar(QStringLiteral("home_Home"));
     auto* logOffText = new TextComponent(
         QStringLiteral("logout"), Qt::AlignRight | Qt::AlignVCenter,
         TextStyle{QStringLiteral("Roboto"), 16, QFont::Medium, false, 1.0, AppColors::white}, 1);
@@ -42,8 +42,8 @@ HomeScreen::HomeScreen(const QString& userId, QWidget* parent)
     connect(logOffText, &TextComponent::displayedTextChanged, m_logOff,
             &QWidget::setAccessibleName);
     connect(m_logOff, &QToolButton::clicked, this, &HomeScreen::logOff);
-    titleBar->addAction(logOffText);
-    titleBar->addAction(m_logOff);
+    titleBar->setTrailing(logOffText);
+    titleBar->setTrailing(m_logOff);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

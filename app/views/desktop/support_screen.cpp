@@ -8,7 +8,7 @@
 #include "core/util/component/loading_dialog.h"
 #include "core/util/component/snackbar_component.h"
 #include "core/util/component/text_filed_component.h"
-#include "core/util/component/title_bar.h"
+#include "core/util/component/top_bar.h"
 #include "core/util/logger_util.h"
 #include "core/util/navigator.h"
 #include "platform/provider_scope.h"
@@ -79,7 +79,7 @@ SupportScreen::SupportScreen(QWidget* parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);
 
-    auto* titleBar = new TitleBar(QStringLiteral("contact_support"));
+    auto* titleBar = new TopBar(QStringLiteral("contact_support"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -4,7 +4,7 @@
 #include "core/util/component/button_component_desktop.h"
 #include "core/util/component/icon_button.h"
 #include "core/util/component/text_component.h"
-#include "core/util/component/title_bar.h"
+#include "core/util/component/top_bar.h"
 #include "core/util/navigator.h"
 #include "core/wrapper/single_file_upload_args.h"
 #include "platform/provider_scope.h"
@@ -47,7 +47,7 @@ UserDetailsScreen::UserDetailsScreen(const ImgCheckResponseWrapper& product, QWi
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* titleBar = new TitleBar(QStringLiteral("home_Home"));
+    auto* titleBar = new TopBar(QStringLiteral("home_Home"));
     layout->addWidget(titleBar);
     layout->addStretch(1);
     layout->addWidget(details, 0, Qt::AlignHCenter);
