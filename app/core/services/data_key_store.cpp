@@ -17,7 +17,10 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusReply>
+#include <QDBusVariant>
 #endif
 
 namespace {
@@ -28,18 +31,57 @@ const QString kKeychainService = QStringLiteral("tavrel stored user record");
 #ifdef Q_OS_WIN
 const std::string kDpapiEntropy = "tavrel data key v1";
 #else
-// Asks the bus daemon only, which answers at once; a missing session bus fails at once too.
-bool secretServiceOnSessionBus() {
-    const QString name = QStringLiteral("org.freedesktop.secrets");
+const QString kSecretsName = QStringLiteral("org.freedesktop.secrets");
+constexpr int kProbeTimeoutMs = 2000;
+
+// Connecting to a bus that does not run yet could start one (and a keyring with it).
+bool sessionBusRunning() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+}
+
+QCoro::Task<QDBusMessage> ask(const QDBusConnection& bus, const QDBusMessage& call) {
+    QDBusPendingCallWatcher watcher(bus.asyncCall(call, kProbeTimeoutMs));
+    if (!watcher.isFinished())
+        co_await qCoro(&watcher, &QDBusPendingCallWatcher::finished);
+    co_return watcher.reply();
+}
+
+// True when a Secret Service already runs on the session bus and its default collection is
+// unlocked, so that reading and writing the key prompts for nothing. Only the bus daemon and
+// the service are asked, neither is started.
+QCoro::Task<bool> secretServiceAnswersWithoutPrompting() {
+    if (!sessionBusRunning())
+        co_return false;
     const QDBusConnection bus = QDBusConnection::sessionBus();
     const QDBusConnectionInterface* daemon = bus.isConnected() ? bus.interface() : nullptr;
     if (!daemon)
-        return false;
-    const QDBusReply<bool> registered = daemon->isServiceRegistered(name);
-    if (registered.isValid() && registered.value())
-        return true;
-    const QDBusReply<QStringList> activatable = daemon->activatableServiceNames();
-    return activatable.isValid() && activatable.value().contains(name);
+        co_return false;
+    const QDBusReply<bool> registered = daemon->isServiceRegistered(kSecretsName);
+    if (!registered.isValid() || !registered.value())
+        co_return false;
+    QDBusMessage readAlias = QDBusMessage::createMethodCall(
+        kSecretsName, QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("ReadAlias"));
+    readAlias << QStringLiteral("default");
+    const QDBusMessage alias = co_await ask(bus, readAlias);
+    if (alias.type() != QDBusMessage::ReplyMessage || alias.arguments().isEmpty())
+        co_return false;
+    // "/" means there is no default collection; creating one would prompt.
+    const QString collection = alias.arguments().first().value<QDBusObjectPath>().path();
+    if (collection.isEmpty() || collection == QStringLiteral("/"))
+        co_return false;
+    QDBusMessage getLocked = QDBusMessage::createMethodCall(
+        kSecretsName, collection, QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("Get"));
+    getLocked << QStringLiteral("org.freedesktop.Secret.Collection") << QStringLiteral("Locked");
+    const QDBusMessage locked = co_await ask(bus, getLocked);
+    if (locked.type() != QDBusMessage::ReplyMessage || locked.arguments().isEmpty())
+        co_return false;
+    const QVariant value = locked.arguments().first().value<QDBusVariant>().variant();
+    co_return value.typeId() == QMetaType::Bool && !value.toBool();
 }
 
 // Listens before starting, so that a job that finishes within start() is still seen.
@@ -89,34 +131,57 @@ QCoro::Task<QByteArray> DataKeyStore::loadOrCreate() {
     co_return key;
 }
 
-DataKeyStore::Location DataKeyStore::location() {
+QCoro::Task<DataKeyStore::Location> DataKeyStore::location() {
     if (m_location)
-        return *m_location;
+        co_return *m_location;
 #ifdef Q_OS_WIN
     m_location = Location::keyFile;
 #else
-    m_location = secretServiceOnSessionBus() ? Location::secretService : Location::keyFile;
-    if (m_location == Location::keyFile)
-        LoggerUtil::logs(
-            QStringLiteral("No Secret Service: the data key of the stored user is kept "
-                           "in a file that only its file permissions protect"));
+    const bool secretService = co_await secretServiceAnswersWithoutPrompting();
+    // An overlapping call may have settled it meanwhile.
+    if (!m_location) {
+        if (secretService)
+            m_location = Location::secretService;
+        else
+            useKeyFile();
+    }
 #endif
-    return *m_location;
+    co_return *m_location;
+}
+
+void DataKeyStore::useKeyFile() {
+    if (m_location == Location::keyFile)
+        return;
+    m_location = Location::keyFile;
+#ifndef Q_OS_WIN
+    LoggerUtil::logs(QStringLiteral("No Secret Service: the data key of the stored user is kept "
+                                    "in a file that only its file permissions protect"));
+#endif
 }
 
 QCoro::Task<std::optional<QByteArray>> DataKeyStore::read() {
 #ifndef Q_OS_WIN
-    if (location() == Location::secretService)
-        co_return co_await readSecretService();
+    if (co_await location() == Location::secretService) {
+        try {
+            co_return co_await readSecretService();
+        } catch (const PreferencesError&) {
+            // Refused, cancelled or gone: the key file serves instead.
+            useKeyFile();
+        }
+    }
 #endif
     co_return readKeyFile();
 }
 
 QCoro::Task<> DataKeyStore::write(const QByteArray& key) {
 #ifndef Q_OS_WIN
-    if (location() == Location::secretService) {
-        co_await writeSecretService(key);
-        co_return;
+    if (co_await location() == Location::secretService) {
+        try {
+            co_await writeSecretService(key);
+            co_return;
+        } catch (const PreferencesError&) {
+            useKeyFile();
+        }
     }
 #endif
     writeKeyFile(key);

@@ -8,7 +8,8 @@
 
 // Keeps the installation's data key of the stored user record where the system protects it:
 // a file protected with the user's data protection on Windows; on Linux the Secret Service
-// when the session offers one, else a file only the user may read.
+// when the session already has one that answers without asking the operator anything, else
+// a file only the user may read. The key never waits for the operator.
 class DataKeyStore {
 public:
     // |folder| is the storage folder; the key file lives there and the Secret Service entry
@@ -25,7 +26,9 @@ public:
 private:
     enum class Location { keyFile, secretService };
 
-    Location location();
+    QCoro::Task<Location> location();
+    // From now on the key file; says so once in the log.
+    void useKeyFile();
     QCoro::Task<std::optional<QByteArray>> read();
     QCoro::Task<> write(const QByteArray& key);
     std::optional<QByteArray> readKeyFile() const;

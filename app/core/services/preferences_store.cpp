@@ -33,6 +33,10 @@ void PreferencesStore::clear() {
 void PreferencesStore::persist() {
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     m_settings->sync();
-    if (m_settings->status() != QSettings::NoError)
+    if (m_settings->status() != QSettings::NoError) {
+        // QSettings keeps its first error for good, which would fail every later write too.
+        // Start again from the file, which holds what was last written.
+        m_settings = std::make_unique<QSettings>(m_filePath, QSettings::IniFormat);
         throw PreferencesError("cannot write the preferences file " + m_filePath.toStdString());
+    }
 }

@@ -6,6 +6,7 @@
 #include "test_support.h"
 
 #include <QCoroTask>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
@@ -125,6 +126,23 @@ private slots:
             ++seen;
         }
         QCOMPARE(seen, 2);
+    }
+
+    void writesWorkAgainAfterAFailedOne() {
+        PreferencesStore store(preferencesFile());
+        store.setValue("kept", 1);
+        // A folder in the file's place fails the write, even for root.
+        const QString saved = m_folder->filePath("saved.ini");
+        QVERIFY(QFile::rename(preferencesFile(), saved));
+        QVERIFY(QDir().mkpath(preferencesFile()));
+        QVERIFY_THROWS_EXCEPTION(PreferencesError, store.setValue("lost", 2));
+        QVERIFY(QDir().rmdir(preferencesFile()));
+        QVERIFY(QFile::rename(saved, preferencesFile()));
+        store.setValue("later", 3);
+        const PreferencesStore reread(preferencesFile());
+        QCOMPARE(reread.value("kept").toInt(), 1);
+        QVERIFY(!reread.contains("lost"));
+        QCOMPARE(reread.value("later").toInt(), 3);
     }
 
     void plainJsonIsReadUnchanged() {
