@@ -11,5 +11,7 @@ inline const QColor white{0xFFFFFFFFu};
 inline const QColor black{0xFF000000u};
 inline const QColor disabledFill{0xFFCBCBCBu};
 inline const QColor disabledLabel{0xFFB7C4CBu};
-inline const QColor barrier{0x8A000000u};
+inline const QColor focusRing{0xFF0D47A1u};
+// QColor(QRgb) drops the alpha; the barrier must stay translucent.
+inline const QColor barrier = QColor::fromRgba(0x8A000000u);
 } // namespace AppColors

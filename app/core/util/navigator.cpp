@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPropertyAnimation>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -27,6 +28,17 @@ Navigator* Navigator::of(const QWidget* widget) {
             return navigator;
     }
     return nullptr;
+}
+
+bool Navigator::hasLeft(const QWidget* widget) {
+    const QWidget* child = widget;
+    for (const QWidget* parent = widget ? widget->parentWidget() : nullptr; parent;
+         child = parent, parent = parent->parentWidget()) {
+        if (const auto* navigator = qobject_cast<const Navigator*>(parent))
+            return std::none_of(navigator->m_routes.cbegin(), navigator->m_routes.cend(),
+                                [child](const Route* route) { return route->widget() == child; });
+    }
+    return false;
 }
 
 bool Navigator::animationsEnabled() {

@@ -28,6 +28,10 @@ public:
 
     // The navigator |widget| lives in, if any.
     static Navigator* of(const QWidget* widget);
+    // True when |widget| belongs to a route that has left its navigator's stack (popped or
+    // removed, but not deleted yet). Such a widget shows nothing more: notices and dialogs
+    // asked for from it are dropped.
+    static bool hasLeft(const QWidget* widget);
     static bool animationsEnabled();
     static void setAnimationsEnabled(bool enabled);
 

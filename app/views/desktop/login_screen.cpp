@@ -3,12 +3,17 @@
 #include "app_config.h"
 #include "core/constants/app_colors.h"
 #include "core/constants/input_validation.h"
+#include "core/services/preferences_store.h"
 #include "core/services/test_credentials.h"
 #include "core/util/async_task.h"
 #include "core/util/component/alert_util.h"
 #include "core/util/component/button_component_desktop.h"
+#include "core/util/component/icon_button_component.h"
+#include "core/util/component/labelled_button.h"
+#include "core/util/component/scrolling_body.h"
 #include "core/util/component/text_component.h"
 #include "core/util/component/text_filed_component.h"
+#include "core/util/logger_util.h"
 #include "core/util/navigator.h"
 #include "core/wrapper/user_res_wrapper.h"
 #include "platform/provider_scope.h"
@@ -17,13 +22,15 @@
 
 #include <QPointer>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr double kFieldWidthFactor = 0.22;
 constexpr double kButtonWidthFactor = kFieldWidthFactor * 0.8;
+// Below this the fields turn into slivers and "Anmeldung" no longer fits the button; a
+// smaller window scrolls instead.
+constexpr int kMinimumFieldWidth = 280;
 const QString kVersionText = QStringLiteral("V. 2.0.2");
 
 QString translate(const QString& key) {
@@ -31,19 +38,20 @@ QString translate(const QString& key) {
     return scope ? scope->translate(key) : key;
 }
 
-// A text the operator can tap.
-class TappableText : public TextComponent {
+// A plain text that is a control: tapped, or reached with Tab and pressed with Enter.
+class TappableText : public LabelledButton {
 public:
-    TappableText(const QString& text, std::function<void()> onTap)
-        : TextComponent(text), m_onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
+    TappableText(const QString& text, Action onTap)
+        : LabelledButton(new TextComponent(text), std::move(onTap), nullptr) {
+        // Drawn as the plain text it looks like, not in a button's colours.
+        label()->setForegroundRole(QPalette::WindowText);
     }
 
-protected:
-    void mouseReleaseEvent(QMouseEvent*) override { m_onTap(); }
+    QSize sizeHint() const override { return label()->sizeHint() + QSize(8, 4); }
 
-private:
-    std::function<void()> m_onTap;
+protected:
+    void paintButton(QPainter&) override {}
+    QRect labelRect() const override { return rect().adjusted(4, 2, -4, -2); }
 };
 
 } // namespace
@@ -61,6 +69,7 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent) {
     TextFiledOptions passwordOptions;
     passwordOptions.onTrailingIconPressed = [this](bool hidden) { setPasswordHidden(hidden); };
     passwordOptions.showPassword = m_passwordHidden;
+    passwordOptions.onSubmitted = [this] { m_signInButton->click(); };
     m_passwordField = new TextFiledComponent(
         &m_password, QStringLiteral("password"), TextFiledComponent::KeyboardType::text,
         [](const QString& value) -> std::optional<QString> {
@@ -74,21 +83,14 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent) {
         QStringLiteral("fillButton"), QStringLiteral("login"), [this] { startTask(signIn()); },
         0.0);
 
-    auto* help = new QToolButton;
-    help->setText(QString(QChar(0xe887)));
-    help->setAccessibleName(QStringLiteral("help"));
-    QFont iconFont(QStringLiteral("Material Icons"));
-    iconFont.setPixelSize(100);
-    help->setFont(iconFont);
-    help->setAutoRaise(true);
-    help->setCursor(Qt::PointingHandCursor);
-    help->setStyleSheet(
-        QStringLiteral("QToolButton { color: %1; border: none; background: transparent; }")
-            .arg(AppColors::blue.name()));
-    connect(help, &QToolButton::clicked, this,
+    auto* help =
+        new IconButtonComponent(QChar(0xe887), 100, AppColors::blue, QStringLiteral("help"));
+    connect(help, &QAbstractButton::clicked, this,
             [this] { Navigator::of(this)->pushNamed(QStringLiteral("support")); });
 
-    auto* layout = new QVBoxLayout(this);
+    // Added from top to bottom, which is also the order of Tab.
+    auto* body = new QWidget;
+    auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(16, 48, 16, 16);
     layout->setSpacing(24);
     layout->addWidget(m_userNameField, 0, Qt::AlignHCenter);
@@ -99,6 +101,9 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent) {
     layout->addWidget(new TappableText(kVersionText, [this] { fillTestCredentials(); }), 0,
                       Qt::AlignHCenter);
     layout->addWidget(new TextComponent(toString(AppConfig::shared().flavor)), 0, Qt::AlignHCenter);
+    auto* screenLayout = new QVBoxLayout(this);
+    screenLayout->setContentsMargins(0, 0, 0, 0);
+    screenLayout->addWidget(new ScrollingBody(body));
 
     QTimer::singleShot(0, this, &LoginScreen::initState);
 }
@@ -109,10 +114,10 @@ void LoginScreen::initState() {
 }
 
 void LoginScreen::resizeEvent(QResizeEvent* event) {
-    const int fieldWidth = static_cast<int>(width() * kFieldWidthFactor);
-    m_userNameField->setFixedWidth(fieldWidth);
-    m_passwordField->setFixedWidth(fieldWidth);
-    m_signInButton->setButtonWidth(width() * kButtonWidthFactor);
+    const double fieldWidth = qMax<double>(width() * kFieldWidthFactor, kMinimumFieldWidth);
+    m_userNameField->setFixedWidth(static_cast<int>(fieldWidth));
+    m_passwordField->setFixedWidth(static_cast<int>(fieldWidth));
+    m_signInButton->setButtonWidth(fieldWidth * kButtonWidthFactor / kFieldWidthFactor);
     QWidget::resizeEvent(event);
 }
 
@@ -140,7 +145,16 @@ QCoro::Task<> LoginScreen::signIn() {
         co_return;
     }
     const UserResWrapper user = *answer->data;
-    co_await login->saveUserLoginObjectInPrefs(user.toJson());
+    try {
+        co_await login->saveUserLoginObjectInPrefs(user.toJson());
+    } catch (const PreferencesError& error) {
+        // Without the stored user the next start would not know the operator: say so and
+        // stay, so that signing in again can store it.
+        LoggerUtil::printException(error);
+        if (self)
+            AlertUtil::showSnackBar(this, QStringLiteral("try_again"));
+        co_return;
+    }
     co_await login->initDioClientProvider(QString::fromStdString(user.token));
     if (!self)
         co_return;

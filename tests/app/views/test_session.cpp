@@ -1,10 +1,13 @@
 #include "app_config.h"
 #include "configuration.h"
+#include "core/constants/app_colors.h"
 #include "core/data/repositories/network_repository.h"
 #include "core/services/service_locator.h"
 #include "core/services/shared_preferences_service.h"
 #include "core/services/test_credentials.h"
+#include "core/util/component/button_component_desktop.h"
 #include "core/util/component/elevated_button_component.h"
+#include "core/util/component/icon_button_component.h"
 #include "core/util/component/notice_area.h"
 #include "core/util/component/text_component.h"
 #include "core/util/component/text_filed_component.h"
@@ -27,6 +30,9 @@
 
 #include <QCoroTask>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -155,19 +161,146 @@ private Q_SLOTS:
         QVERIFY(!support["headers"].contains("Authorization"));
     }
 
+    void keyboardOnTheDesktopSignInScreen() {
+        DesktopScreen desktop;
+        desktop.resize(1280, 720);
+        LoginScreen* login = openLoginScreen(desktop);
+        desktop.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&desktop));
+        auto fields = login->findChildren<TextFiledComponent*>();
+        QCOMPARE(fields.size(), 2);
+        fields[0]->editor()->setFocus(Qt::TabFocusReason);
+        // Top to bottom: user name, password, eye, sign-in, help, version text.
+        QCOMPARE(tabSequence(6), QStringList({"username*", "password*", "visibility_off",
+                                              "Anmeldung", "help", "V. 2.0.2"}));
+
+        // The eye and the help icon answer Space and Enter like a click.
+        fields[1]->trailingIcon()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(fields[1]->trailingIcon(), Qt::Key_Space);
+        QCOMPARE(fields[1]->showPassword(), std::optional<bool>(false));
+
+        // Typing only types; Enter in the password field presses sign-in.
+        QTest::keyClicks(fields[0]->editor(), "operator1");
+        QTest::keyClicks(fields[1]->editor(), "wrong");
+        QCOMPARE(notice(desktop), QString());
+        QTest::keyClick(fields[1]->editor(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(notice(desktop), QString("errInvalid"), 5000);
+        QCOMPARE(lastRequest("/app/login_auth")["headers"]["Authorization"].get<std::string>(),
+                 "Basic " + QByteArray("operator1:wrong").toBase64().toStdString());
+    }
+
+    void keyboardOnTheAlternateSignInPage() {
+        DesktopScreen desktop;
+        desktop.resize(1280, 720);
+        LoginPage* page = openLoginPage(desktop);
+        desktop.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&desktop));
+        page->userNameField()->input()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(page->userNameField()->input(), "operator1");
+        page->redraw();
+        QCOMPARE(tabSequence(3), QStringList({"Benutzername", "Passwort", "visibility"}));
+        QTest::keyClicks(page->passwordField()->input(), "short");
+        QCOMPARE(notice(desktop), QString());
+        // Enter presses the button as the page stands after the typing.
+        QTest::keyClick(page->passwordField()->input(), Qt::Key_Return);
+        QCOMPARE(notice(desktop), QString("is_short_short"));
+        QVERIFY(page->signInButton()->isEnabled());
+        page->passwordField()->input()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(tabSequence(3), QStringList({"Passwort", "visibility", "Anmeldung"}));
+    }
+
+    void equalUnderlinesOnTheAlternatePage() {
+        DesktopScreen desktop;
+        desktop.resize(1280, 720);
+        LoginPage* page = openLoginPage(desktop);
+        QCOMPARE(page->userNameField()->width(), page->passwordField()->width());
+        const QPair<int, int> user = underline(page->userNameField());
+        const QPair<int, int> password = underline(page->passwordField());
+        QVERIFY(user.second > page->userNameField()->width() / 2);
+        QCOMPARE(password, user);
+        const QString screenshots = qEnvironmentVariable("TAVREL_SCREENSHOTS");
+        if (!screenshots.isEmpty()) {
+            desktop.grab().save(screenshots + "/login_page_1280x720.png");
+            desktop.resize(800, 500);
+            QTRY_COMPARE(page->width(), 800);
+            desktop.grab().save(screenshots + "/login_page_800x500.png");
+        }
+    }
+
+    void smallWindowScrollsInsteadOfSqueezing_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("800 x 500") << QSize(800, 500);
+        QTest::newRow("full size") << QSize(1280, 720);
+    }
+
+    void smallWindowScrollsInsteadOfSqueezing() {
+        QFETCH(QSize, size);
+        DesktopScreen desktop;
+        desktop.resize(size);
+        LoginScreen* login = openLoginScreen(desktop);
+        for (auto* field : login->findChildren<TextFiledComponent*>()) {
+            QVERIFY(field->width() >= 280);
+            QVERIFY(field->height() >= field->sizeHint().height());
+        }
+        ButtonComponentDesktop* signIn = nullptr;
+        for (auto* button : login->findChildren<ButtonComponentDesktop*>())
+            signIn = button;
+        QVERIFY(signIn);
+        QCOMPARE(signIn->label()->linesForWidth(signIn->label()->width()),
+                 QStringList{"Anmeldung"});
+        auto* scroll = login->findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        QCOMPARE(scroll->verticalScrollBar()->maximum() > 0, size.height() < 600);
+        const QString screenshots = qEnvironmentVariable("TAVREL_SCREENSHOTS");
+        if (!screenshots.isEmpty())
+            desktop.grab().save(QStringLiteral("%1/login_screen_%2x%3.png")
+                                    .arg(screenshots)
+                                    .arg(size.width())
+                                    .arg(size.height()));
+    }
+
+    void rejectedSessionSilencesTheRemovedScreen() {
+        DesktopScreen desktop;
+        desktop.resize(1280, 720);
+        QPointer<LoginScreen> login = openLoginScreen(desktop);
+        Fault forbidden;
+        forbidden.status = 403;
+        m_sim.simulator.faults().set("app/login_auth", forbidden);
+        login->userName().setText("operator1");
+        login->password().setText("lager2024");
+        clickButton(login, "Anmeldung");
+        QTRY_VERIFY_WITH_TIMEOUT(top<LoginPage>(desktop), 5000);
+        QCOMPARE(notice(desktop), QString("session_expired"));
+        QTRY_VERIFY(!login);
+        // The sign-in screen had left: its "errInvalid" never comes.
+        QCOMPARE(desktop.noticeArea()->queued(), 0);
+    }
+
+    void unstorableUserKeepsTheSignInScreen() {
+        DesktopScreen desktop;
+        desktop.resize(1280, 720);
+        LoginScreen* login = openLoginScreen(desktop);
+        // A folder where the file should be: the store cannot write (even for root).
+        const QString file = m_config.preferencesFile();
+        QFile::remove(file);
+        QVERIFY(QDir().mkpath(file));
+        login->userName().setText("operator1");
+        login->password().setText("lager2024");
+        clickButton(login, "Anmeldung");
+        QTRY_COMPARE_WITH_TIMEOUT(notice(desktop), QString("try_again"), 5000);
+        QVERIFY(QDir().rmdir(file));
+        QCOMPARE(top<LoginScreen>(desktop), login);
+        QCOMPARE(login->userName().text(), QString("operator1"));
+    }
+
     void versionTextFillsTestCredentials() {
         DesktopScreen desktop;
         desktop.resize(1280, 720);
         LoginScreen* login = openLoginScreen(desktop);
-        TextComponent* version = nullptr;
-        for (auto* text : login->findChildren<TextComponent*>())
-            if (text->displayedText() == "V. 2.0.2")
-                version = text;
-        QVERIFY(version);
-        QTest::mouseClick(version, Qt::LeftButton);
+        clickButton(login, "V. 2.0.2");
         QCOMPARE(login->userName().text(), QString());
         TestCredentials::configure({"operator1", "lager2024"});
-        QTest::mouseClick(version, Qt::LeftButton);
+        clickButton(login, "V. 2.0.2");
         QCOMPARE(login->userName().text(), QString("operator1"));
         QCOMPARE(login->password().text(), QString("lager2024"));
         bool flavorShown = false;
@@ -309,6 +442,39 @@ private:
         desktop.show();
         QTest::qWait(0);
         return top<LoginPage>(desktop);
+    }
+
+    // The accessible names of the next |count| focus stops, Tab by Tab.
+    static QStringList tabSequence(int count) {
+        QStringList names;
+        for (int i = 0; i < count; ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            if (!focused)
+                break;
+            names << focused->accessibleName();
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        return names;
+    }
+
+    // Start and length of the longest run of the underline's grey in |field|'s lowest rows.
+    static QPair<int, int> underline(QWidget* field) {
+        const QImage image = field->grab().toImage();
+        QPair<int, int> longest{0, 0};
+        for (int y = image.height() - 3; y < image.height(); ++y) {
+            int start = -1;
+            for (int x = 0; x <= image.width(); ++x) {
+                const bool grey = x < image.width() && image.pixelColor(x, y) == AppColors::grey;
+                if (grey && start < 0)
+                    start = x;
+                if (!grey && start >= 0) {
+                    if (x - start > longest.second)
+                        longest = {start, x - start};
+                    start = -1;
+                }
+            }
+        }
+        return longest;
     }
 
     void clickButton(QWidget* screen, const QString& name) {

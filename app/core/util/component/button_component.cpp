@@ -57,18 +57,23 @@ void ButtonComponent::mousePressEvent(QMouseEvent* event) {
     LabelledButton::mousePressEvent(event);
 }
 
-void ButtonComponent::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+QPainterPath ButtonComponent::outline() const {
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+    return box;
+}
+
+void ButtonComponent::paintButton(QPainter& painter) {
+    const QPainterPath box = outline();
     painter.fillPath(box, fillColor());
     if (m_ripple.state() == QAbstractAnimation::Running) {
         const double progress = m_ripple.currentValue().toDouble();
         const double radius = progress * qMax(width(), height());
+        painter.save();
         painter.setClipPath(box);
         painter.setBrush(QColor(255, 255, 255, static_cast<int>(70 * (1.0 - progress))));
         painter.setPen(Qt::NoPen);
         painter.drawEllipse(QPointF(m_ripplePoint), radius, radius);
+        painter.restore();
     }
 }

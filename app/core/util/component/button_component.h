@@ -16,7 +16,8 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintButton(QPainter& painter) override;
+    QPainterPath outline() const override;
     void mousePressEvent(QMouseEvent* event) override;
     QRect labelRect() const override;
 

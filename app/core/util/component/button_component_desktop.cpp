@@ -57,10 +57,12 @@ bool ButtonComponentDesktop::eventFilter(QObject* watched, QEvent* event) {
     return LabelledButton::eventFilter(watched, event);
 }
 
-void ButtonComponentDesktop::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+QPainterPath ButtonComponentDesktop::outline() const {
     QPainterPath pill;
     pill.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-    painter.fillPath(pill, fillColor());
+    return pill;
+}
+
+void ButtonComponentDesktop::paintButton(QPainter& painter) {
+    painter.fillPath(outline(), fillColor());
 }

@@ -26,11 +26,9 @@ QRect DialogTextButton::labelRect() const {
     return rect().adjusted(kPadding, kPadding, -kPadding, -kPadding);
 }
 
-void DialogTextButton::paintEvent(QPaintEvent*) {
+void DialogTextButton::paintButton(QPainter& painter) {
     if (!isDown() && !underMouse())
         return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     QColor highlight = AppColors::blue;
     highlight.setAlpha(isDown() ? 40 : 20);
     painter.setBrush(highlight);

@@ -50,11 +50,14 @@ QRect ElevatedButtonComponent::labelRect() const {
     return rect().adjusted(kHorizontalPadding, 0, -kHorizontalPadding, 0);
 }
 
-void ElevatedButtonComponent::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+QPainterPath ElevatedButtonComponent::outline() const {
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
+    return box;
+}
+
+void ElevatedButtonComponent::paintButton(QPainter& painter) {
+    const QPainterPath box = outline();
     const QColor fill = isEnabled() ? palette().color(QPalette::Button) : QColor(0, 0, 0, 31);
     painter.fillPath(box, isDown() ? fill.darker(110) : fill);
 }

@@ -11,7 +11,8 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintButton(QPainter& painter) override;
+    QPainterPath outline() const override;
     void changeEvent(QEvent* event) override;
     QRect labelRect() const override;
 

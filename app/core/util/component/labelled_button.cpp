@@ -3,7 +3,7 @@
 #include "core/util/error_hooks.h"
 
 LabelledButton::LabelledButton(TextComponent* label, Action onTap, QWidget* parent)
-    : QAbstractButton(parent), m_label(label) {
+    : FocusableButton(parent), m_label(label) {
     m_label->setParent(this);
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(m_label->displayedText());
@@ -26,5 +26,5 @@ void LabelledButton::resizeEvent(QResizeEvent* event) {
     const QRect area = labelRect();
     const int height = qMin(area.height(), m_label->heightForWidth(area.width()));
     m_label->setGeometry(area.x(), area.y() + (area.height() - height) / 2, area.width(), height);
-    QAbstractButton::resizeEvent(event);
+    FocusableButton::resizeEvent(event);
 }

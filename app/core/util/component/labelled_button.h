@@ -2,13 +2,13 @@
 
 #include "core/util/component/text_component.h"
 
-#include <QAbstractButton>
+#include "core/util/component/focusable_button.h"
 
 #include <functional>
 
 // A button whose label is a TextComponent: enabled exactly when it has an action, and
 // named for accessibility by the label as shown.
-class LabelledButton : public QAbstractButton {
+class LabelledButton : public FocusableButton {
     Q_OBJECT
 public:
     using Action = std::function<void()>;

@@ -85,6 +85,8 @@ DialogTextButton* closingButton(const QString& text, std::function<void()> actio
 
 void LoadingDialog::showOptionsDialog(QWidget* context, DialogAction onButtonOne,
                                       DialogAction onButtonTwo, const OptionsDialogTexts& texts) {
+    if (Navigator::hasLeft(context))
+        return;
     auto* card = new DialogCard(QStringLiteral("alert_Alert"), 3, texts.description, 9);
     card->addButton(
         closingButton(texts.buttonOneText, [context, onButtonOne] { onButtonOne(context); }));
@@ -95,12 +97,16 @@ void LoadingDialog::showOptionsDialog(QWidget* context, DialogAction onButtonOne
 
 void LoadingDialog::showInfoDialog(QWidget* context, const QString& message,
                                    std::function<void()> onOkay, const QString& title) {
+    if (Navigator::hasLeft(context))
+        return;
     auto* card = new DialogCard(title, 3, message, 3);
     card->addButton(closingButton(QStringLiteral("okay"), std::move(onOkay)));
     Navigator::of(context)->push(Route::dialog(card, false));
 }
 
 QFuture<QVariant> LoadingDialog::showLoadingDialog(QWidget* context) {
+    if (Navigator::hasLeft(context))
+        return QtFuture::makeReadyFuture(QVariant());
     auto* layer = new ProgressLayer;
     Route* route = Route::dialog(layer, true);
     route->setObjectName(kProgressRoute);

@@ -16,7 +16,7 @@ struct OptionsDialogTexts {
 };
 
 // The three dialogs that interrupt the operator, each opened on the navigator of the
-// context it is called from.
+// context it is called from; a context that has left its navigator opens none.
 class LoadingDialog {
 public:
     using DialogAction = std::function<void(QWidget* dialogContext)>;

@@ -1,6 +1,7 @@
 #include "core/util/component/notice_area.h"
 
 #include "core/util/component/text_component.h"
+#include "core/util/navigator.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -32,6 +33,8 @@ NoticeArea::NoticeArea(QWidget* parent)
 }
 
 NoticeArea* NoticeArea::of(const QWidget* context) {
+    if (Navigator::hasLeft(context))
+        return nullptr;
     for (const QWidget* widget = context; widget; widget = widget->parentWidget()) {
         if (auto* area = widget->findChild<NoticeArea*>(QString(), Qt::FindDirectChildrenOnly))
             return area;

@@ -21,7 +21,8 @@ public:
 
     explicit NoticeArea(QWidget* parent);
 
-    // The notice area of the nearest screen frame around |context|.
+    // The notice area of the nearest screen frame around |context|; none for a screen that
+    // has left its navigator.
     static NoticeArea* of(const QWidget* context);
 
     void enqueue(const Notice& notice);

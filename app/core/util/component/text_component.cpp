@@ -67,8 +67,11 @@ QStringList TextComponent::linesForWidth(int width) const {
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(text, font);
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Lines break between words only; a single word too long for a line is cut with an
+    // ellipsis rather than split.
+    option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
+    const QFontMetrics metrics(font);
     QStringList lines;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -77,10 +80,14 @@ QStringList TextComponent::linesForWidth(int width) const {
             // Whatever does not fit goes into the last line, cut with an ellipsis.
             QString rest = text.mid(line.textStart());
             rest.replace(QChar::LineSeparator, QLatin1Char(' '));
-            lines << QFontMetrics(font).elidedText(rest, Qt::ElideRight, qMax(1, width));
+            lines << metrics.elidedText(rest, Qt::ElideRight, qMax(1, width));
             break;
         }
-        lines << text.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator);
+        const QString shown =
+            text.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator);
+        lines << (line.naturalTextWidth() > width
+                      ? metrics.elidedText(shown, Qt::ElideRight, qMax(1, width))
+                      : shown);
     }
     layout.endLayout();
     return lines;

@@ -7,7 +7,8 @@
 #include <optional>
 
 // The one way a text is shown: looks |text| up in the current locale and draws at most
-// |maxLines| lines, ending the last with an ellipsis when the text runs longer.
+// |maxLines| lines, broken between words, ending the last with an ellipsis when the text
+// runs longer and cutting a single word that is wider than a line.
 class TextComponent : public QWidget {
     Q_OBJECT
 public:

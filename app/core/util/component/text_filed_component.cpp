@@ -1,6 +1,8 @@
 #include "core/util/component/text_filed_component.h"
 
 #include "core/constants/app_colors.h"
+#include "core/util/component/icon_button_component.h"
+#include "core/util/error_hooks.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -9,15 +11,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kRadius = 4;
 constexpr int kLabelInset = 12;
-const QString kVisibility = QString(QChar(0xe8f4));
-const QString kVisibilityOff = QString(QChar(0xe8f5));
+constexpr QChar kVisibility(0xe8f4);
+constexpr QChar kVisibilityOff(0xe8f5);
 
 QFont labelFont() {
     QFont font(QStringLiteral("Roboto"));
@@ -40,7 +41,7 @@ TextFiledComponent::TextFiledComponent(TextEditingController* controller, const 
     : QWidget(parent), m_controller(controller), m_hintText(hintText),
       m_validator(std::move(validator)),
       m_onTrailingIconPressed(std::move(options.onTrailingIconPressed)), m_label(new QLabel(this)),
-      m_eye(new QToolButton(this)), m_error(new QLabel(this)), m_frame(new QWidget(this)) {
+      m_error(new QLabel(this)), m_frame(new QWidget(this)) {
     m_label->setText(labelText());
     m_label->setFont(labelFont());
     m_label->setStyleSheet(
@@ -68,24 +69,24 @@ TextFiledComponent::TextFiledComponent(TextEditingController* controller, const 
         m_line = new QLineEdit(m_frame);
         m_line->setFrame(false);
         m_line->setFont(inputFont());
-        connect(m_line, &QLineEdit::textEdited, this, [this](const QString& text) {
+        // Every change, typed or not (assistive technology, on-screen keyboards); the
+        // controller ignores the echo of its own text, so nothing loops.
+        connect(m_line, &QLineEdit::textChanged, this, [this](const QString& text) {
             if (m_controller)
                 m_controller->setText(text);
         });
+        if (options.onSubmitted)
+            connect(m_line, &QLineEdit::returnPressed, this,
+                    [onSubmitted = options.onSubmitted] { ErrorHooks::guard(onSubmitted); });
         editor = m_line;
     }
     editor->setAccessibleName(labelText());
     frameLayout->addWidget(editor, 1);
 
-    QFont iconFont(QStringLiteral("Material Icons"));
-    iconFont.setPixelSize(24);
-    m_eye->setFont(iconFont);
-    m_eye->setAutoRaise(true);
-    m_eye->setCursor(Qt::PointingHandCursor);
-    m_eye->setStyleSheet(
-        QStringLiteral("QToolButton { color: %1; border: none; background: transparent; }")
-            .arg(AppColors::blue.name()));
-    connect(m_eye, &QToolButton::clicked, this, [this] {
+    // Made after the editor, so that Tab goes from the text to the eye.
+    m_eye = new IconButtonComponent(kVisibility, 24, AppColors::blue, QStringLiteral("visibility"),
+                                    m_frame);
+    connect(m_eye, &QAbstractButton::clicked, this, [this] {
         if (m_onTrailingIconPressed && m_showPassword)
             m_onTrailingIconPressed(!*m_showPassword);
     });
@@ -127,9 +128,10 @@ void TextFiledComponent::showTextFromController(const QString& text) {
 void TextFiledComponent::setShowPassword(std::optional<bool> showPassword) {
     m_showPassword = showPassword;
     m_eye->setVisible(showPassword.has_value());
-    m_eye->setText(showPassword.value_or(false) ? kVisibilityOff : kVisibility);
-    m_eye->setAccessibleName(showPassword.value_or(false) ? QStringLiteral("visibility_off")
-                                                          : QStringLiteral("visibility"));
+    if (showPassword.value_or(false))
+        m_eye->setGlyph(kVisibilityOff, QStringLiteral("visibility_off"));
+    else
+        m_eye->setGlyph(kVisibility, QStringLiteral("visibility"));
     if (m_line)
         m_line->setEchoMode(showPassword.value_or(false) ? QLineEdit::Password : QLineEdit::Normal);
 }

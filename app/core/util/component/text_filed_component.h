@@ -11,7 +11,7 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QToolButton;
+class IconButtonComponent;
 
 // The named parameters of a TextFiledComponent.
 struct TextFiledOptions {
@@ -19,6 +19,8 @@ struct TextFiledOptions {
     int minimumLines = 1;
     std::function<void(bool)> onTrailingIconPressed;
     std::optional<bool> showPassword;
+    // Run by Enter in a single-line field; typing itself triggers nothing.
+    std::function<void()> onSubmitted;
 };
 
 // An outlined input field labelled "<hint>*". Its validator runs only when the enclosing
@@ -40,7 +42,7 @@ public:
     bool validate();
     QString errorText() const;
     QWidget* editor() const;
-    QToolButton* trailingIcon() const { return m_eye; }
+    IconButtonComponent* trailingIcon() const { return m_eye; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -57,7 +59,7 @@ private:
     QLabel* m_label;
     QLineEdit* m_line = nullptr;
     QPlainTextEdit* m_multiLine = nullptr;
-    QToolButton* m_eye;
+    IconButtonComponent* m_eye = nullptr;
     QLabel* m_error;
     QWidget* m_frame;
 };

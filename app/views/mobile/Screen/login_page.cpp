@@ -1,10 +1,13 @@
 #include "views/mobile/Screen/login_page.h"
 
 #include "app_config.h"
+#include "core/services/preferences_store.h"
 #include "core/util/async_task.h"
 #include "core/util/component/alert_util.h"
 #include "core/util/component/elevated_button_component.h"
+#include "core/util/component/icon_button_component.h"
 #include "core/util/component/loading_dialog.h"
+#include "core/util/component/scrolling_body.h"
 #include "core/util/component/snackbar_component.h"
 #include "core/util/component/text_component.h"
 #include "core/util/logger_util.h"
@@ -22,9 +25,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
-#include <QScrollArea>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/util/engine_binding.h"
@@ -45,7 +46,7 @@ const QChar kVisibilityOff(0xe8f5);
 LoginPage::LoginPage(QWidget* parent)
     : QWidget(parent), m_userName(new UnderlinedField(kEnvelope, "username_username")),
       m_password(new UnderlinedField(kLock, "password_password")),
-      m_eye(m_password->addTrailingIcon()),
+      m_eye(m_password->addTrailingIcon(kVisibility, QStringLiteral("visibility"))),
       m_signIn(new ElevatedButtonComponent(
           {}, new TextComponent("sign_up", Qt::AlignHCenter,
                                 TextStyle{"Roboto", 16, QFont::Medium, false, 1.0, Qt::black}))),
@@ -55,7 +56,12 @@ LoginPage::LoginPage(QWidget* parent)
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
-    connect(m_eye, &QToolButton::clicked, this, &LoginPage::togglePasswordHidden);
+    connect(m_eye, &QAbstractButton::clicked, this, &LoginPage::togglePasswordHidden);
+    // Enter presses the button as the page stands now; a disabled one stays disabled.
+    connect(m_password->input(), &QLineEdit::returnPressed, this, [this] {
+        redraw();
+        m_signIn->click();
+    });
     m_signIn->setFixedHeight(kButtonHeight);
 
     auto* content = new QWidget;
@@ -76,13 +82,9 @@ LoginPage::LoginPage(QWidget* parent)
     column->addWidget(m_flavor);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 1, 0, 0);
-    layout->addWidget(scroll);
+    layout->addWidget(new ScrollingBody(content));
 
     redraw();
     QTimer::singleShot(0, this, &LoginPage::initState);
@@ -102,9 +104,10 @@ void LoginPage::redraw() {
     m_signIn->setOnTap(ready ? LabelledButton::Action([this] { onSignInPressed(); })
                              : LabelledButton::Action());
     m_password->input()->setEchoMode(m_passwordHidden ? QLineEdit::Password : QLineEdit::Normal);
-    m_eye->setText(QString(m_passwordHidden ? kVisibility : kVisibilityOff));
-    m_eye->setAccessibleName(m_passwordHidden ? QStringLiteral("visibility")
-                                              : QStringLiteral("visibility_off"));
+    if (m_passwordHidden)
+        m_eye->setGlyph(kVisibility, QStringLiteral("visibility"));
+    else
+        m_eye->setGlyph(kVisibilityOff, QStringLiteral("visibility_off"));
     m_version->setText(m_packageInfo ? QStringLiteral("V. ") + m_packageInfo->version : QString());
     m_version->setVisible(m_packageInfo.has_value());
     const bool staging = AppConfig::shared().flavor == FlavorEnum::staging;
@@ -180,9 +183,20 @@ QCoro::Task<> LoginPage::signIn(QString userName, QString password) {
         _openAppUpdateDialog();
         co_return;
     }
+    try {
+        co_await common->setStatusUserLogin(true);
+        co_await login->saveUserLoginObjectInPrefs(user.toJson());
+    } catch (const PreferencesError& error) {
+        // Not signed in for the next start: say so and stay, so that signing in again can
+        // store it. Stored before "login_successful" shows, so that never precedes this.
+        LoggerUtil::printException(error);
+        if (self)
+            SnackbarComponent::showSnackbar(this, QStringLiteral("try_again"));
+        co_return;
+    }
+    if (!self)
+        co_return;
     SnackbarComponent::showSnackbar(this, QStringLiteral("login_successful"));
-    co_await common->setStatusUserLogin(true);
-    co_await login->saveUserLoginObjectInPrefs(user.toJson());
     if (const auto stored = co_await common->getUserLoginObjPrefs())
         common->setSignedInUser(*stored);
     if (!self)

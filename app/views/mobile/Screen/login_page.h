@@ -10,7 +10,7 @@
 class CommonProvider;
 class ElevatedButtonComponent;
 class LoginProvider;
-class QToolButton;
+class IconButtonComponent;
 class TextComponent;
 class UnderlinedField;
 
@@ -48,7 +48,7 @@ private:
     bool m_passwordHidden = true;
     UnderlinedField* m_userName;
     UnderlinedField* m_password;
-    QToolButton* m_eye;
+    IconButtonComponent* m_eye;
     ElevatedButtonComponent* m_signIn;
     TextComponent* m_version;
     TextComponent* m_flavor;

@@ -1,11 +1,12 @@
 #include "views/mobile/Screen/underlined_field.h"
 
 #include "core/constants/app_colors.h"
+#include "core/util/component/icon_button_component.h"
 #include "translations/localization_scope.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QToolButton>
+#include <QPainter>
 
 namespace {
 
@@ -18,31 +19,35 @@ QFont iconFont() {
 } // namespace
 
 UnderlinedField::UnderlinedField(QChar icon, const QString& hintKey, QWidget* parent)
-    : QWidget(parent), m_hintKey(hintKey), m_input(new QLineEdit) {
+    : QWidget(parent), m_hintKey(hintKey), m_input(new QLineEdit),
+      m_leading(new QLabel(QString(icon))) {
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* leading = new QLabel(QString(icon));
-    leading->setFont(iconFont());
-    leading->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::grey.name()));
-    layout->addWidget(leading);
+    layout->setContentsMargins(0, 0, 0, 1);
+    m_leading->setFont(iconFont());
+    m_leading->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::grey.name()));
+    layout->addWidget(m_leading);
     m_input->setFrame(false);
     m_input->setStyleSheet(
-        QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid %1; padding: 6px 0; "
-                       "font-size: 16px; }")
-            .arg(AppColors::grey.name()));
+        QStringLiteral("QLineEdit { border: none; padding: 6px 0; font-size: 16px; background: "
+                       "transparent; }"));
     layout->addWidget(m_input, 1);
     if (auto* scope = LocalizationScope::current())
         connect(scope, &LocalizationScope::localeChanged, this, &UnderlinedField::retranslate);
     retranslate();
 }
 
-QToolButton* UnderlinedField::addTrailingIcon() {
-    auto* button = new QToolButton;
-    button->setFont(iconFont());
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
+IconButtonComponent* UnderlinedField::addTrailingIcon(QChar glyph, const QString& name) {
+    auto* button = new IconButtonComponent(glyph, 24, QColor::fromRgba(0x8A000000u), name);
     layout()->addWidget(button);
     return button;
+}
+
+void UnderlinedField::paintEvent(QPaintEvent*) {
+    // From the start of the text to the end of the field, trailing icon included.
+    QPainter painter(this);
+    painter.setPen(AppColors::grey);
+    const int y = height() - 1;
+    painter.drawLine(m_input->x(), y, width() - 1, y);
 }
 
 void UnderlinedField::retranslate() {

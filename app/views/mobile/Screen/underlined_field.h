@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QWidget>
 
-class QToolButton;
+class IconButtonComponent;
 
 // An underlined input with an icon in front and a hint that follows the locale.
 class UnderlinedField : public QWidget {
@@ -13,12 +13,17 @@ public:
 
     QLineEdit* input() const { return m_input; }
     QString text() const { return m_input->text(); }
-    // A trailing icon button; the caller decides what it does.
-    QToolButton* addTrailingIcon();
+    // A trailing icon button; the caller decides what it does. The underline runs beneath
+    // it too, so fields with and without one are underlined alike.
+    IconButtonComponent* addTrailingIcon(QChar glyph, const QString& name);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void retranslate();
 
     QString m_hintKey;
     QLineEdit* m_input;
+    QWidget* m_leading;
 };

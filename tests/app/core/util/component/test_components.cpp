@@ -4,15 +4,25 @@
 #include "core/constants/input_validation.h"
 #include "core/util/component/button_component.h"
 #include "core/util/component/button_component_desktop.h"
+#include "core/util/component/dialog_text_button.h"
 #include "core/util/component/elevated_button_component.h"
+#include "core/util/component/icon_button_component.h"
 #include "core/util/component/text_component.h"
 #include "core/util/component/text_filed_component.h"
 #include "test_support.h"
 #include "translations/localization_scope.h"
 
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QCoroTask>
 #include <QLineEdit>
-#include <QToolButton>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using ButtonFactory = std::function<FocusableButton*(std::function<void()>)>;
+Q_DECLARE_METATYPE(ButtonFactory)
 
 class TestComponents : public QObject {
     Q_OBJECT
@@ -44,6 +54,141 @@ private Q_SLOTS:
         QCOMPARE(wide.size(), 1);
         QVERIFY(!wide.first().endsWith(QChar(0x2026)));
         QCOMPARE(text.heightForWidth(200), 2 * text.heightForWidth(5000));
+    }
+
+    void labelsBreakBetweenWords_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("lineCount");
+        QTest::addColumn<bool>("cut");
+        // "Anmeldung" and "Bitte geben Sie die Benutzer-ID ein" at the desktop button's size 26.
+        QTest::newRow("one word that fits") << "login" << 150 << 1 << false;
+        QTest::newRow("one word too wide") << "login" << 80 << 1 << true;
+        QTest::newRow("several words") << "enter_user_id" << 300 << 2 << false;
+        QTest::newRow("more than three lines") << "enter_user_id" << 150 << 3 << true;
+    }
+
+    void labelsBreakBetweenWords() {
+        QFETCH(QString, key);
+        QFETCH(int, width);
+        QFETCH(int, lineCount);
+        QFETCH(bool, cut);
+        ButtonComponentDesktop button("fillButton", key, [] {});
+        const QString text = button.label()->displayedText();
+        const QStringList lines = button.label()->linesForWidth(width);
+        const QString shown = lines.join('|');
+        QCOMPARE(lines.size(), lineCount);
+        QCOMPARE(lines.last().endsWith(QChar(0x2026)), cut);
+        // Whole words on every line; only a cut ends in a part of one.
+        const QStringList words = text.split(' ');
+        QStringList trimmed;
+        for (const QString& line : lines) {
+            trimmed << line.trimmed();
+            for (const QString& word : line.trimmed().split(' '))
+                QVERIFY2(words.contains(word) || word.endsWith(QChar(0x2026)), qPrintable(shown));
+        }
+        if (!cut)
+            QCOMPARE(trimmed.join(' '), text);
+    }
+
+    void fieldFollowsEveryChangeOfItsText_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("typed") << "typed";
+        QTest::newRow("set by an automation tool") << "setText";
+        QTest::newRow("inserted by assistive technology") << "accessible";
+    }
+
+    void fieldFollowsEveryChangeOfItsText() {
+        QFETCH(QString, how);
+        TextEditingController controller;
+        TextFiledComponent field(&controller, "username", TextFiledComponent::KeyboardType::text,
+                                 {});
+        field.show();
+        auto* line = qobject_cast<QLineEdit*>(field.editor());
+        QSignalSpy changes(&controller, &TextEditingController::textChanged);
+        if (how == "typed") {
+            QTest::keyClicks(line, "operator1");
+        } else if (how == "setText") {
+            line->setText("operator1");
+        } else {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(line);
+            QVERIFY(accessible && accessible->editableTextInterface());
+            accessible->editableTextInterface()->insertText(0, "operator1");
+        }
+        QCOMPARE(controller.text(), QString("operator1"));
+        QVERIFY(!changes.isEmpty());
+        // And back: the screen's text shows in the field, once, without echoing.
+        changes.clear();
+        controller.setText("jürgen");
+        QCOMPARE(line->text(), QString("jürgen"));
+        QCOMPARE(changes.size(), 1);
+    }
+
+    void buttonsAnswerTheKeyboard_data() {
+        QTest::addColumn<ButtonFactory>("make");
+        QTest::newRow("ButtonComponent") << ButtonFactory([](std::function<void()> tap) {
+            return new ButtonComponent("confirm_Confirm", tap, AppColors::blue);
+        });
+        QTest::newRow("ButtonComponentDesktop") << ButtonFactory([](std::function<void()> tap) {
+            return new ButtonComponentDesktop("fillButton", "login", tap, 300.0);
+        });
+        QTest::newRow("ElevatedButtonComponent") << ButtonFactory([](std::function<void()> tap) {
+            return new ElevatedButtonComponent(tap, new TextComponent("sign_up"));
+        });
+        QTest::newRow("DialogTextButton") << ButtonFactory(
+            [](std::function<void()> tap) { return new DialogTextButton("okay", tap); });
+        QTest::newRow("IconButtonComponent") << ButtonFactory([](std::function<void()> tap) {
+            auto* icon = new IconButtonComponent(QChar(0xe887), 48, AppColors::blue, "help");
+            QObject::connect(icon, &QAbstractButton::clicked, icon, tap);
+            return icon;
+        });
+    }
+
+    void buttonsAnswerTheKeyboard() {
+        QFETCH(ButtonFactory, make);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* before = new QLineEdit;
+        layout->addWidget(before);
+        int taps = 0;
+        FocusableButton* button = make([&] { ++taps; });
+        layout->addWidget(button);
+        window.resize(400, 200);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(!button->accessibleName().isEmpty());
+
+        before->setFocus();
+        const QImage unfocused = button->grab().toImage();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QTRY_VERIFY(button->hasFocus());
+        QVERIFY(button->showsFocusRing());
+        const QImage focused = button->grab().toImage();
+        QVERIFY(focused != unfocused);
+        QVERIFY(colours(focused).contains(AppColors::focusRing.rgb()));
+
+        QTest::keyClick(button, Qt::Key_Return);
+        QTest::keyClick(button, Qt::Key_Enter);
+        QTest::keyClick(button, Qt::Key_Space);
+        QCOMPARE(taps, 3);
+
+        // A click focuses without the ring: it marks where the keyboard is, not the mouse.
+        before->setFocus();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(taps, 4);
+        QVERIFY(!button->showsFocusRing());
+    }
+
+    void disabledButtonIgnoresTheKeyboard() {
+        ButtonComponentDesktop button("fillButton", "login", {}, 300.0);
+        button.show();
+        QVERIFY(!button.isEnabled());
+        QVERIFY(button.focusPolicy() & Qt::TabFocus);
+        QSignalSpy clicks(&button, &QAbstractButton::clicked);
+        QTest::keyClick(&button, Qt::Key_Return);
+        QTest::keyClick(&button, Qt::Key_Space);
+        QCOMPARE(clicks.size(), 0);
     }
 
     void buttonLooks() {
@@ -146,6 +291,27 @@ private Q_SLOTS:
         noCallback.show();
         QTest::mouseClick(noCallback.trailingIcon(), Qt::LeftButton);
         QCOMPARE(noCallback.showPassword(), std::optional<bool>(true));
+    }
+
+    void enterInAFieldRunsOnlyItsSubmitAction() {
+        TextEditingController controller;
+        int submitted = 0;
+        TextFiledOptions options;
+        options.showPassword = true;
+        options.onSubmitted = [&] { ++submitted; };
+        TextFiledComponent field(&controller, "password", TextFiledComponent::KeyboardType::text,
+                                 {}, options);
+        field.show();
+        QTest::keyClicks(field.editor(), "secret");
+        QCOMPARE(submitted, 0);
+        QTest::keyClick(field.editor(), Qt::Key_Return);
+        QCOMPARE(submitted, 1);
+        // Tab goes from the text to the eye, not the other way round.
+        field.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&field));
+        field.editor()->setFocus();
+        QTest::keyClick(field.editor(), Qt::Key_Tab);
+        QTRY_VERIFY(field.trailingIcon()->hasFocus());
     }
 
     void validatorRunsOnlyWhenAsked() {

@@ -95,6 +95,41 @@ private Q_SLOTS:
         QCOMPARE(frame.navigator->routes().size(), 1);
     }
 
+    void barrierDimsThePageBelow() {
+        Frame frame;
+        frame.page->setAutoFillBackground(true);
+        frame.page->setPalette(QPalette(Qt::white));
+        const QPoint corner(5, 5);
+        const QColor bare = frame.navigator->grab().toImage().pixelColor(corner);
+        QCOMPARE(bare, QColor(Qt::white));
+        LoadingDialog::showLoadingDialog(frame.page);
+        const QColor covered = frame.navigator->grab().toImage().pixelColor(corner);
+        // Black at 0x8A over white: darker, and the page still shows through.
+        const int expected = qRound(255 * (1 - 0x8A / 255.0));
+        QVERIFY2(qAbs(covered.red() - expected) <= 2, qPrintable(covered.name()));
+        QCOMPARE(covered.red(), covered.blue());
+    }
+
+    void removedPageShowsNothingMore() {
+        Frame frame;
+        auto* gone = new QLabel("gone");
+        frame.navigator->push(Route::page(gone));
+        frame.navigator->removeRoute(frame.navigator->topRoute());
+        QVERIFY(Navigator::hasLeft(gone));
+        QVERIFY(!Navigator::hasLeft(frame.page));
+        // Not deleted yet, and still asking: nothing shows.
+        AlertUtil::showSnackBar(gone, "errInvalid");
+        SnackbarComponent::showSnackbar(gone, "pleaseScan");
+        LoadingDialog::showInfoDialog(gone, "app_update_title", [] {});
+        LoadingDialog::showOptionsDialog(gone, {}, {});
+        QVERIFY(LoadingDialog::showLoadingDialog(gone).isFinished());
+        QVERIFY(!frame.notices->current());
+        QCOMPARE(frame.navigator->routes().size(), 1);
+        // The page that stays still speaks.
+        AlertUtil::showSnackBar(frame.page, "errInvalid");
+        QVERIFY(frame.notices->current());
+    }
+
     void loadingDialogCompletesWhenTapped() {
         Frame frame;
         QFuture<QVariant> closed = LoadingDialog::showLoadingDialog(frame.page);

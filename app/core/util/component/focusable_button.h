@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QPainterPath>
+
+class QPainter;
+
+// The base of every button of the UI kit: reached with Tab, activated with Enter or Space,
+// and ringed while the keyboard focus is on it, so screens get all three by using the kit.
+// Subclasses draw themselves in paintButton; the ring follows their outline.
+class FocusableButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit FocusableButton(QWidget* parent = nullptr);
+
+    // True while the focus ring is drawn: focused, and not by a mouse press.
+    bool showsFocusRing() const;
+
+protected:
+    virtual void paintButton(QPainter& painter) = 0;
+    // The button's shape; the focus ring is drawn along it.
+    virtual QPainterPath outline() const;
+
+    void paintEvent(QPaintEvent* event) final;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    bool m_focusedByMouse = false;
+};
