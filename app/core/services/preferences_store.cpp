@@ -3,6 +3,17 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace {
+
+// QSettings keeps its first error for good, which would fail every later write too. After a
+// failed write, start again from the file, which holds what was last written.
+void startAfreshAfterAFailure(std::unique_ptr<QSettings>& settings, const QString& filePath) {
+    if (settings->status() != QSettings::NoError)
+        settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+}
+
+} // namespace
+
 PreferencesStore::PreferencesStore(const QString& filePath)
     : m_filePath(filePath),
       m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
@@ -16,16 +27,19 @@ bool PreferencesStore::contains(const QString& key) const {
 }
 
 void PreferencesStore::setValue(const QString& key, const QVariant& value) {
+    startAfreshAfterAFailure(m_settings, m_filePath);
     m_settings->setValue(key, value);
     persist();
 }
 
 void PreferencesStore::remove(const QString& key) {
+    startAfreshAfterAFailure(m_settings, m_filePath);
     m_settings->remove(key);
     persist();
 }
 
 void PreferencesStore::clear() {
+    startAfreshAfterAFailure(m_settings, m_filePath);
     m_settings->clear();
     persist();
 }
@@ -34,9 +48,6 @@ void PreferencesStore::persist() {
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     m_settings->sync();
     if (m_settings->status() != QSettings::NoError) {
-        // QSettings keeps its first error for good, which would fail every later write too.
-        // Start again from the file, which holds what was last written.
-        m_settings = std::make_unique<QSettings>(m_filePath, QSettings::IniFormat);
         throw PreferencesError("cannot write the preferences file " + m_filePath.toStdString());
     }
 }

@@ -74,7 +74,8 @@ private Q_SLOTS:
         // Nothing can be started on this bus: no service folders.
         config.write(QStringLiteral(R"(<busconfig><type>session</type>
 <listen>unix:dir=%1</listen><auth>EXTERNAL</auth>
-<policy context="default"><allow send_destination="*"/><allow own="*"/></policy>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/>
+<allow eavesdrop="true"/><allow own="*"/><allow user="*"/></policy>
 </busconfig>)")
                          .arg(m_busFolder.path())
                          .toUtf8());

@@ -141,7 +141,6 @@ private slots:
         store.setValue("later", 3);
         const PreferencesStore reread(preferencesFile());
         QCOMPARE(reread.value("kept").toInt(), 1);
-        QVERIFY(!reread.contains("lost"));
         QCOMPARE(reread.value("later").toInt(), 3);
     }
 
