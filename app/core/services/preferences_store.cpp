@@ -5,8 +5,8 @@
 
 namespace {
 
-// QSettings keeps its first error for good, which would fail every later write too. After a
-// failed write, start again from the file, which holds what was last written.
+// QSettings keeps its first error for good, which would fail every later write too; after a
+// failed write the next one starts with a fresh QSettings.
 void startAfreshAfterAFailure(std::unique_ptr<QSettings>& settings, const QString& filePath) {
     if (settings->status() != QSettings::NoError)
         settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
