@@ -266,7 +266,8 @@ private Q_SLOTS:
                                   {.maxLine = 1,
                                    .minimumLines = 1,
                                    .onTrailingIconPressed = [&](bool value) { calls << value; },
-                                   .showPassword = true});
+                                   .showPassword = true,
+                                   .onSubmitted = {}});
         hidden.show();
         QCOMPARE(qobject_cast<QLineEdit*>(hidden.editor())->echoMode(), QLineEdit::Password);
         QTest::mouseClick(hidden.trailingIcon(), Qt::LeftButton);
