@@ -62,6 +62,11 @@ void TopBar::setTrailing(QWidget* widget) {
 
 void TopBar::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // A page pushed with every other route removed sees the routes below it go after it
+    // is shown.
+    if (Navigator* navigator = Navigator::of(this))
+        connect(navigator, &Navigator::routesChanged, this, &TopBar::updateBackButton,
+                Qt::UniqueConnection);
     updateBackButton();
 }
 

@@ -3,6 +3,7 @@
 #include "core/util/component/icon_button.h"
 #include "core/util/component/notice_area.h"
 #include "core/util/component/text_component.h"
+#include "core/util/component/top_bar.h"
 #include "core/util/navigator.h"
 #include "stdout_capture.h"
 #include "test_support.h"
@@ -152,6 +153,8 @@ private Q_SLOTS:
         QCoro::waitFor(AppEnvironment::preferences().addBoolInPrefs(true));
         DesktopScreen desktop;
         HomeScreen* home = openHome(desktop, "17");
+        // The only route has nothing to go back to.
+        QVERIFY(home->findChild<TopBar*>()->backButton()->isHidden());
         QCOMPARE(home->logOffButton()->accessibleName(), QString("Ausloggen"));
         QTest::mouseClick(home->logOffButton(), Qt::LeftButton);
         QTRY_VERIFY(top<LoginScreen>(desktop));
@@ -248,9 +251,10 @@ private Q_SLOTS:
 
 private:
     HomeScreen* openHome(DesktopScreen& desktop, const QString& userId) {
+        // Shown first, as the sign-in screen is when "Home" replaces it.
         desktop.resize(1280, 720);
-        desktop.navigator()->pushAndRemoveUntil(desktop.navigator()->routeNamed("Home", userId));
         desktop.show();
+        desktop.navigator()->pushAndRemoveUntil(desktop.navigator()->routeNamed("Home", userId));
         QTest::qWait(0);
         return top<HomeScreen>(desktop);
     }
