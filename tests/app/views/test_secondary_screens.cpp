@@ -159,12 +159,14 @@ private Q_SLOTS:
         QTRY_COMPARE(languageCard()->height(), window.height() / 2);
         QCOMPARE(languageCard()->confirmButton()->width(), static_cast<int>(window.width() * 0.6));
         QCOMPARE(languageCard()->confirmButton()->height(), 50);
-        // Every row, the confirm button and the card fit inside the window.
+        // Every row, the confirm button and the card fit inside the window once laid out.
         const QRect screen = m_desktop->rect();
         for (QWidget* widget : QList<QWidget*>{languageCard()->confirmButton(),
-                                               languageCard()->listView()->rows().last()})
-            QVERIFY(screen.contains(
+                                               languageCard()->listView()->rows().last()}) {
+            QTRY_VERIFY(screen.contains(
                 QRect(widget->mapTo(m_desktop.get(), QPoint(0, 0)), widget->size())));
+            QCOMPARE(widget->visibleRegion(), QRegion(widget->rect()));
+        }
     }
 
     void homeOpensTheSupplierListWithItsOwnStateHolder() {

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kRowHeight = 56;
+constexpr int kRowHeight = 48;
 constexpr int kIndicatorSpace = 48;
 const TextStyle kValueStyle{QStringLiteral("Roboto"), 16, QFont::Medium, false, 1.0,
                             AppColors::black};
