@@ -29,7 +29,8 @@ void addStateHolders(ProviderScope& scope) {
             services.get<DioClientNetwork>(), services.get<DioClientNetworkBucket>(),
             services.get<SharedPreferencesService>(), services.get<DioApiServices>());
     });
-    scope.add<GetCameraProvider>([] { return new GetCameraProvider; });
+    scope.add<GetCameraProvider>(
+        [&services] { return new GetCameraProvider(services.get<NetworkRepository>()); });
     scope.add<CommonProvider>([&services] {
         return new CommonProvider(services.get<DioClientNetwork>(),
                                   services.get<DioClientNetworkBucket>(),

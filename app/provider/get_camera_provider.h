@@ -1,8 +1,29 @@
 #pragma once
 
 #include "core/util/change_notifier.h"
+#include "core/wrapper/get_camera_img_res_wrapper.h"
 
-// State of the camera capture and upload.
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+class NetworkRepository;
+
+// State of the camera capture and upload; it keeps no data of its own.
 class GetCameraProvider : public ChangeNotifier {
     Q_OBJECT
+public:
+    explicit GetCameraProvider(NetworkRepository& repository);
+
+    // The capture service's answer. Throws JsonTypeError for an answer that is no JSON object.
+    QCoro::Task<GetCameraImgResWrapper> getCameraImageApiProvider();
+    // The gateway's status for |photo| filed as |nameStem|.jpg under |lagerNumber|. Throws
+    // HttpFailure for every failure of the upload.
+    QCoro::Task<std::optional<int>> uploadImageDioProvider(QByteArray photo, QString lagerNumber,
+                                                           QString nameStem);
+
+private:
+    NetworkRepository& m_repository;
 };

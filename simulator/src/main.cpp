@@ -6,10 +6,14 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 namespace {
 
-constexpr std::string_view kUsage = "usage: tavrel_sim --dir DIR [--capture-port N]\n";
+constexpr std::string_view kUsage =
+    "usage: tavrel_sim --dir DIR [--capture-port N] [--photo-size WIDTHxHEIGHT]\n"
+    "  --photo-size  the capture service's photographs (default 6000x4000, 24 megapixels)\n";
 
 struct Arguments {
     std::string dir;
@@ -37,6 +41,9 @@ Arguments parseArguments(int argc, char** argv) {
             arguments.dir = value;
         } else if (name == "--capture-port") {
             arguments.options.capturePort = parsePort(value);
+        } else if (name == "--photo-size") {
+            std::tie(arguments.options.photoWidth, arguments.options.photoHeight) =
+                parsePhotoSize(value);
         } else {
             throw std::invalid_argument("unknown option " + std::string(name));
         }
@@ -45,6 +52,25 @@ Arguments parseArguments(int argc, char** argv) {
         throw std::invalid_argument("--dir is required");
     }
     return arguments;
+}
+
+// "640x480": both sides from 64 x 48 up to 12000 x 12000.
+std::pair<int, int> parsePhotoSize(const std::string& text) {
+    const auto separator = text.find('x');
+    if (separator == std::string::npos) {
+        throw std::invalid_argument("not a size: " + text);
+    }
+    std::size_t usedWidth = 0;
+    std::size_t usedHeight = 0;
+    const std::string widthText = text.substr(0, separator);
+    const std::string heightText = text.substr(separator + 1);
+    const int width = std::stoi(widthText, &usedWidth);
+    const int height = std::stoi(heightText, &usedHeight);
+    if (usedWidth != widthText.size() || usedHeight != heightText.size() || width < 64 ||
+        height < 48 || width > 12000 || height > 12000) {
+        throw std::invalid_argument("not a size from 64x48 to 12000x12000: " + text);
+    }
+    return {width, height};
 }
 
 } // namespace

@@ -80,8 +80,9 @@ struct Simulator::Running {
     HttpListener controlListener;
     StallListener stallListener;
 
-    explicit Running(const std::filesystem::path& folder)
-        : dir(folder), log(folder / "requests.jsonl"), data(folder), support(folder / "tickets"),
+    Running(const std::filesystem::path& folder, const SimulatorOptions& options)
+        : dir(folder), log(folder / "requests.jsonl"), data(folder),
+          capture(options.photoWidth, options.photoHeight), support(folder / "tickets"),
           upload(folder / "uploads", accessKey),
           control(faults, data, endpointNames(),
                   {[this] { captureListener.close(); },
@@ -176,7 +177,7 @@ void Simulator::start(const std::filesystem::path& dir, const SimulatorOptions& 
     std::signal(SIGPIPE, SIG_IGN);
     const auto folder = std::filesystem::absolute(dir);
     std::filesystem::create_directories(folder);
-    auto running = std::make_unique<Running>(folder);
+    auto running = std::make_unique<Running>(folder, options);
     writeFile(folder / "ca.pem", running->authority.caPem());
     running->classificationListener.open(0);
     running->captureListener.open(options.capturePort);
@@ -224,6 +225,10 @@ void Simulator::stopCapture() {
 }
 void Simulator::startCapture() {
     running_->captureListener.open(running_->captureListener.port());
+}
+
+const std::string& Simulator::capturedPhoto(int capture) const {
+    return running_->capture.photo(capture);
 }
 
 void Simulator::enqueueProduct(std::int64_t userId, WaitingProduct product) {

@@ -11,6 +11,9 @@
 
 struct SimulatorOptions {
     int capturePort = 5000; // 0 = a free port
+    // The capture service's photographs: an industrial camera's 24 megapixels unless told.
+    int photoWidth = 6000;
+    int photoHeight = 4000;
 };
 
 // The four services on loopback (classification and upload gateway over HTTPS, capture and
@@ -44,6 +47,8 @@ public:
     void stopCapture();
     void startCapture();
     void enqueueProduct(std::int64_t userId, WaitingProduct product);
+    // The JPEG file that capture number |capture| (counted from 1) answers with.
+    const std::string& capturedPhoto(int capture) const;
 
 private:
     struct Running;

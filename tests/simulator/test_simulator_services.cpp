@@ -1,6 +1,8 @@
 #include "simulator_fixture.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 using json = nlohmann::ordered_json;
@@ -38,6 +41,14 @@ class SimulatorServicesTest : public QObject {
 
 private:
     SimulatorFixture fixture;
+
+    // Which of the first four captures answered with |jpeg|; 0 for none.
+    int captureNumberOf(const QByteArray& jpeg) const {
+        for (int capture = 1; capture <= 4; ++capture)
+            if (jpeg == QByteArray::fromStdString(fixture.simulator.capturedPhoto(capture)))
+                return capture;
+        return 0;
+    }
 
 private slots:
     void initTestCase() { fixture.start(); }
@@ -218,25 +229,51 @@ private slots:
         QCOMPARE(json::parse(result->body)["success"], false);
     }
 
-    void captureReturnsADecodableJpegPerPhoto() {
-        std::vector<std::string> messages;
-        for (int capture = 0; capture < 2; ++capture) {
+    // One photograph per quarter turn, made at start and handed out in turn.
+    void captureHandsOutTheFourTurnsInTurn() {
+        std::vector<QByteArray> photos;
+        for (int capture = 1; capture <= 5; ++capture) {
             const auto result = fixture.capture()->Post("/CaptureImage", "", "application/json");
             QVERIFY(result);
             QCOMPARE(result->status, 200);
+            QCOMPARE(result->get_header_value("Content-Type"), "application/json");
             const json answer = json::parse(result->body);
             QCOMPARE(keysOf(answer), (std::vector<std::string>{"path", "success", "message"}));
             QCOMPARE(answer["success"], true);
-            const QByteArray jpeg =
-                QByteArray::fromBase64(QByteArray::fromStdString(answer["path"].get<std::string>()),
-                                       QByteArray::AbortOnBase64DecodingErrors);
-            QVERIFY(jpeg.startsWith("\xFF\xD8\xFF"));
+            const auto jpeg =
+                QByteArray::fromBase64Encoding(QByteArray::fromStdString(answer["path"].get<std::string>()),
+                                               QByteArray::AbortOnBase64DecodingErrors);
+            QVERIFY(jpeg);
             QImage picture;
-            QVERIFY(picture.loadFromData(jpeg, "JPEG"));
+            QVERIFY(picture.loadFromData(*jpeg, "JPEG"));
             QCOMPARE(picture.size(), QSize(640, 480));
-            messages.push_back(answer["message"].get<std::string>());
+            photos.push_back(*jpeg);
         }
-        QVERIFY(messages[0] != messages[1]);
+        const int first = captureNumberOf(photos[0]);
+        QVERIFY(first > 0);
+        for (int capture = 0; capture < 5; ++capture)
+            QCOMPARE(photos[static_cast<std::size_t>(capture)],
+                     QByteArray::fromStdString(fixture.simulator.capturedPhoto(first + capture)));
+        QCOMPARE(photos[4], photos[0]);
+        QCOMPARE(std::set<QByteArray>(photos.begin(), photos.end()).size(), 4u);
+    }
+
+    // Unless told otherwise, an industrial camera's 24 megapixels, about 12 MB of JPEG.
+    void captureAnswersFullSizePhotographsByDefault() {
+        SimulatorFixture fullSize;
+        fullSize.simulator.start(fullSize.dir(), {.capturePort = 0});
+        const auto result = fullSize.capture()->Post("/CaptureImage", "", "application/json");
+        QVERIFY(result);
+        const auto jpeg = QByteArray::fromBase64Encoding(
+            QByteArray::fromStdString(json::parse(result->body)["path"].get<std::string>()),
+            QByteArray::AbortOnBase64DecodingErrors);
+        QVERIFY(jpeg);
+        QBuffer buffer;
+        buffer.setData(*jpeg);
+        buffer.open(QIODevice::ReadOnly);
+        QCOMPARE(QImageReader(&buffer, "jpeg").size(), QSize(6000, 4000));
+        QVERIFY2(jpeg->size() > 10'000'000 && jpeg->size() < 14'000'000,
+                 QByteArray::number(jpeg->size()));
     }
 
     // The application's client posts sign-in and capture requests without a body.

@@ -205,7 +205,8 @@ private slots:
         QVERIFY2(QFileInfo(program).isExecutable(), "build the tavrel_sim target first");
         QTemporaryDir dir;
         QProcess simulator;
-        simulator.start(program, {"--dir", dir.path(), "--capture-port", "0"});
+        simulator.start(program,
+                        {"--dir", dir.path(), "--capture-port", "0", "--photo-size", "640x480"});
         QVERIFY(simulator.waitForStarted());
         QVERIFY(simulator.waitForReadyRead(30'000));
         QCOMPARE(simulator.readLine().trimmed(), QByteArray("ready"));
@@ -222,6 +223,13 @@ private slots:
         withoutDir.start(program, {"--capture-port", "0"});
         QVERIFY(withoutDir.waitForFinished(10'000));
         QCOMPARE(withoutDir.exitCode(), 2);
+
+        for (const char* size : {"10x10", "640", "640x480x3", "0x0"}) {
+            QProcess badSize;
+            badSize.start(program, {"--dir", dir.path(), "--photo-size", size});
+            QVERIFY(badSize.waitForFinished(10'000));
+            QCOMPARE(badSize.exitCode(), 2);
+        }
     }
 };
 

@@ -1,5 +1,267 @@
 #include "views/desktop/industrial_camera_file_upload_screen.h"
 
-IndustrialCameraFileUploadScreen::IndustrialCameraFileUploadScreen(const SingleFileUploadArgs& args,
-                                                                   QWidget* parent)
-    : PlaceholderScreen(QStringLiteral("IndustrialCameraFileUploadScreen"), parent), m_args(args) {}
+#include "core/util/async_task.h"
+#include "core/util/component/alert_util.h"
+#include "core/util/component/button_component_desktop.h"
+#include "core/util/component/loading_dialog.h"
+#include "core/util/component/text_component.h"
+#include "core/util/component/title_bar.h"
+#include "core/util/loading_utils.h"
+#include "core/util/logger_util.h"
+#include "core/util/navigator.h"
+#include "platform/provider_scope.h"
+#include "provider/get_camera_provider.h"
+#include "views/desktop/capture_tile.h"
+#include "views/desktop/photo_preview.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr double kTileHeightFactor = 0.7;
+constexpr double kControlWidthFactor = 0.22;
+const TextStyle kHeaderStyle{QStringLiteral("Roboto"), 16, QFont::Bold, false, 1.0, Qt::black};
+
+} // namespace
+
+IndustrialCameraFileUploadScreen::IndustrialCameraFileUploadScreen(
+    const SingleFileUploadArgs& args, QWidget* parent)
+    : QWidget(parent), m_args(args), m_titleBar(new TitleBar(QStringLiteral("takePicture"))),
+      m_header(new TextComponent(QStringLiteral("photoNumber ") +
+                                     QString::number(args.currentFileCount),
+                                 Qt::AlignHCenter, kHeaderStyle)),
+      m_pictureArea(new QStackedWidget), m_captureTile(new CaptureTile),
+      m_preview(new PhotoPreview),
+      m_retake(new ButtonComponentDesktop(QStringLiteral("fillButton"), QStringLiteral("retake"),
+                                          [this] { startTask(getImageFromPythonCamera()); })),
+      m_weiter(new ButtonComponentDesktop(QStringLiteral("fillButton"), QStringLiteral("weiter"),
+                                          {})) {
+    setObjectName(QStringLiteral("IndustrialCameraFileUploadScreen"));
+    setAutoFillBackground(true);
+
+    m_header->setObjectName(QStringLiteral("photo_number"));
+    connect(m_captureTile, &QAbstractButton::clicked, this,
+            [this] { startTask(getImageFromPythonCamera()); });
+    m_preview->setAccessibleName(m_header->displayedText());
+    m_pictureArea->addWidget(m_captureTile);
+    m_pictureArea->addWidget(m_preview);
+    m_retake->setObjectName(QStringLiteral("retake_button"));
+    m_retake->hide();
+    m_weiter->setObjectName(QStringLiteral("weiter_button"));
+
+    auto* controls = new QHBoxLayout;
+    controls->setSpacing(24);
+    controls->addStretch(1);
+    controls->addWidget(m_retake);
+    controls->addWidget(m_weiter);
+    controls->addStretch(1);
+
+    auto* body = new QWidget;
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(16, 16, 16, 16);
+    bodyLayout->setSpacing(16);
+    bodyLayout->addWidget(m_header);
+    bodyLayout->addWidget(m_pictureArea, 0, Qt::AlignHCenter);
+    bodyLayout->addLayout(controls);
+    bodyLayout->addStretch(1);
+
+    // In a small window the page scrolls rather than squeezing the tile.
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(body);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_titleBar);
+    layout->addWidget(scroll, 1);
+    setTabOrder(m_titleBar->backButton(), m_captureTile);
+    setTabOrder(m_captureTile, m_retake);
+    setTabOrder(m_retake, m_weiter);
+
+    QTimer::singleShot(0, this, &IndustrialCameraFileUploadScreen::initState);
+}
+
+void IndustrialCameraFileUploadScreen::initState() {
+    if (ProviderScope* scope = ProviderScope::of(this))
+        _getCameraProvider = &scope->read<GetCameraProvider>();
+}
+
+bool IndustrialCameraFileUploadScreen::isMounted() const {
+    const Navigator* navigator = Navigator::of(this);
+    return navigator && navigator->routeOf(this);
+}
+
+void IndustrialCameraFileUploadScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The main action has the keyboard from the start.
+    if (!m_focusPlaced) {
+        m_focusPlaced = true;
+        (m_capturedImage ? static_cast<QWidget*>(m_weiter) : m_captureTile)->setFocus();
+    }
+}
+
+void IndustrialCameraFileUploadScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    updateSizes();
+}
+
+void IndustrialCameraFileUploadScreen::updateSizes() {
+    const int controlWidth = static_cast<int>(width() * kControlWidthFactor);
+    const QSize tile(controlWidth, static_cast<int>(height() * kTileHeightFactor));
+    m_pictureArea->setFixedSize(tile);
+    // The stack sizes only the page it shows; the preview needs its size before that.
+    m_preview->resize(tile);
+    m_preview->setMaximumPictureWidth(height() / 2);
+    m_retake->setButtonWidth(controlWidth);
+    m_weiter->setButtonWidth(controlWidth);
+    if (m_capturedImage)
+        startTask(refreshPreview());
+}
+
+QCoro::Task<> IndustrialCameraFileUploadScreen::getImageFromPythonCamera() {
+    QPointer<IndustrialCameraFileUploadScreen> self(this);
+    // A click can come before the first turn of the event loop after the screen was built.
+    if (!_getCameraProvider)
+        initState();
+    GetCameraProvider* provider = _getCameraProvider;
+    if (!provider)
+        throw std::logic_error("the camera screen is not inside the provider scope");
+    GetCameraImgResWrapper answer = co_await provider->getCameraImageApiProvider();
+    if (!self || !isMounted())
+        co_return;
+    if (answer.success != true) {
+        AlertUtil::showSnackBar(this, answer.message ? QString::fromStdString(*answer.message)
+                                                     : QStringLiteral("try_again"));
+        co_return;
+    }
+    if (!answer.path)
+        throw std::runtime_error("a successful capture answer without \"path\"");
+    const quint64 arrival = ++m_answersArrived;
+    // Base64 and JPEG are decoded on a worker; the screen stays responsive meanwhile.
+    CapturedPhoto photo =
+        co_await CapturedPhoto::decode(std::move(*answer.path), m_preview->pictureBox());
+    if (!self || !isMounted() || arrival < m_answerShown)
+        co_return;
+    m_answerShown = arrival;
+    setCapturedImage(std::move(photo));
+}
+
+void IndustrialCameraFileUploadScreen::setCapturedImage(CapturedPhoto photo) {
+    const bool first = !m_capturedImage;
+    m_preview->setImage(photo.preview());
+    m_capturedImage = std::move(photo);
+    if (!first)
+        return;
+    const bool tileHadFocus = m_captureTile->hasFocus();
+    m_pictureArea->setCurrentWidget(m_preview);
+    m_retake->show();
+    m_weiter->setOnTap([this] { startTask(upload()); });
+    if (tileHadFocus || !focusWidget() || !isAncestorOf(focusWidget()))
+        m_weiter->setFocus();
+}
+
+QCoro::Task<> IndustrialCameraFileUploadScreen::refreshPreview() {
+    // One decode at a time; a resize meanwhile is picked up when it is done.
+    if (m_refreshingPreview)
+        co_return;
+    m_refreshingPreview = true;
+    QPointer<IndustrialCameraFileUploadScreen> self(this);
+    while (m_capturedImage) {
+        const QSize box = m_preview->pictureBox();
+        const QSize full = m_capturedImage->fullSize();
+        const int wantedWidth = qMin(full.scaled(box, Qt::KeepAspectRatio).width(), full.width());
+        const int shownWidth = m_capturedImage->preview().width();
+        // A larger preview is drawn scaled down; only one too small for its place is decoded
+        // anew.
+        if (shownWidth >= wantedWidth)
+            break;
+        const QByteArray jpeg = m_capturedImage->jpeg();
+        QImage preview = co_await CapturedPhoto::previewOf(jpeg, box);
+        if (!self)
+            co_return;
+        const bool samePhoto =
+            m_capturedImage && m_capturedImage->jpeg().constData() == jpeg.constData();
+        if (!samePhoto || preview.width() <= shownWidth)
+            break;
+        m_capturedImage->setPreview(preview);
+        m_preview->setImage(std::move(preview));
+    }
+    m_refreshingPreview = false;
+}
+
+QCoro::Task<> IndustrialCameraFileUploadScreen::upload() {
+    if (m_uploading || !m_capturedImage)
+        co_return;
+    m_uploading = true;
+    QPointer<IndustrialCameraFileUploadScreen> self(this);
+    GetCameraProvider* provider = _getCameraProvider;
+    const bool last = m_args.currentFileCount >= m_args.totalFileCount;
+    LoadingDialogOptions dialog;
+    if (last) {
+        dialog.title = QStringLiteral("loading");
+    } else {
+        dialog.subTitle = QStringLiteral("rotateNintyDeg");
+    }
+    dialog.onBuildContext = [self](QWidget* dialogContext) {
+        if (self)
+            self->m_realContext = dialogContext;
+    };
+    LoadingUtils::showLoadingDialog(this, dialog);
+
+    QString statusCode;
+    try {
+        const std::optional<int> status = co_await provider->uploadImageDioProvider(
+            m_capturedImage->jpeg(), m_args.lagerNumber,
+            QStringLiteral("P") + QString::number(m_args.currentFileCount));
+        statusCode = status ? QString::number(*status) : QString();
+    } catch (const std::exception& error) {
+        // No status to judge: a failed upload like any other.
+        LoggerUtil::printException(error);
+    }
+    if (!self)
+        co_return;
+    m_uploading = false;
+    if (!isMounted()) {
+        LoadingDialog::hideLoadingDialog(m_realContext);
+        co_return;
+    }
+    postImgBucketResHandling(statusCode, m_realContext);
+}
+
+void IndustrialCameraFileUploadScreen::postImgBucketResHandling(const QString& statusCode,
+                                                                QWidget* realContext) {
+    LoadingDialog::hideLoadingDialog(realContext);
+    if (statusCode != QLatin1String("200")) {
+        AlertUtil::showSnackBar(this, QStringLiteral("uploadFail"));
+        m_weiter->setFocus();
+        return;
+    }
+    AlertUtil::showSnackBar(this, QStringLiteral("fileUploadSuccess"));
+    redirectToUser(m_args.totalFileCount, m_args.currentFileCount);
+}
+
+void IndustrialCameraFileUploadScreen::redirectToUser(int totalFileCount, int currentFileCount) {
+    LoggerUtil::logs(QStringLiteral("Log totalFileCount  %1 currentFileCount %2")
+                         .arg(totalFileCount)
+                         .arg(currentFileCount));
+    if (totalFileCount == currentFileCount) {
+        _redirectToHome();
+        return;
+    }
+    SingleFileUploadArgs next = m_args;
+    next.currentFileCount = currentFileCount + 1;
+    Navigator::of(this)->pushReplacementNamed(QStringLiteral("indusrtialCamera"), next);
+}
+
+void IndustrialCameraFileUploadScreen::_redirectToHome() {
+    Navigator::of(this)->pushNamedAndRemoveUntil(QStringLiteral("Home"), m_args.userId);
+}

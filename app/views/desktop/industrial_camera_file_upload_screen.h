@@ -1,17 +1,73 @@
 #pragma once
 
+#include "core/util/captured_photo.h"
 #include "core/wrapper/single_file_upload_args.h"
 
-#include "views/placeholder_screen.h"
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
 
-class IndustrialCameraFileUploadScreen : public PlaceholderScreen {
+#include <optional>
+
+class ButtonComponentDesktop;
+class CaptureTile;
+class GetCameraProvider;
+class PhotoPreview;
+class QStackedWidget;
+class TextComponent;
+class TitleBar;
+
+// One photograph of a series: captured through the local capture service, checked in the
+// preview and uploaded under the article's Lager number. The next photograph replaces this
+// screen; after the last one "Home" becomes the only route.
+class IndustrialCameraFileUploadScreen : public QWidget {
     Q_OBJECT
 public:
     explicit IndustrialCameraFileUploadScreen(const SingleFileUploadArgs& args,
                                               QWidget* parent = nullptr);
 
     const SingleFileUploadArgs& args() const { return m_args; }
+    // The photograph last captured, if any.
+    const std::optional<CapturedPhoto>& capturedImage() const { return m_capturedImage; }
+
+    CaptureTile* captureTile() const { return m_captureTile; }
+    PhotoPreview* preview() const { return m_preview; }
+    ButtonComponentDesktop* retakeButton() const { return m_retake; }
+    ButtonComponentDesktop* weiterButton() const { return m_weiter; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void initState();
+    // Still one of the navigator's routes: a screen that has left it shows nothing more.
+    bool isMounted() const;
+    QCoro::Task<> getImageFromPythonCamera();
+    QCoro::Task<> upload();
+    void postImgBucketResHandling(const QString& statusCode, QWidget* realContext);
+    void redirectToUser(int totalFileCount, int currentFileCount);
+    void _redirectToHome();
+    void setCapturedImage(CapturedPhoto photo);
+    void updateSizes();
+    QCoro::Task<> refreshPreview();
+
     SingleFileUploadArgs m_args;
+    GetCameraProvider* _getCameraProvider = nullptr;
+    std::optional<CapturedPhoto> m_capturedImage;
+    // Capture answers are numbered as they arrive; the picture shown is from the latest one.
+    quint64 m_answersArrived = 0;
+    quint64 m_answerShown = 0;
+    bool m_uploading = false;
+    bool m_refreshingPreview = false;
+    bool m_focusPlaced = false;
+    QPointer<QWidget> m_realContext;
+
+    TitleBar* m_titleBar;
+    TextComponent* m_header;
+    QStackedWidget* m_pictureArea;
+    CaptureTile* m_captureTile;
+    PhotoPreview* m_preview;
+    ButtonComponentDesktop* m_retake;
+    ButtonComponentDesktop* m_weiter;
 };

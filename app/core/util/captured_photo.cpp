@@ -1,0 +1,100 @@
+#include "core/util/captured_photo.h"
+
+#include <QBuffer>
+#include <QCoroFuture>
+#include <QImageReader>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+#include <variant>
+
+namespace {
+
+// Standard alphabet with padding, nothing else: a stray character, a missing pad or a last
+// group of one character is refused, never decoded into fewer bytes.
+QByteArray decodeBase64(const std::string& text) {
+    if (text.empty() || text.size() % 4 != 0)
+        throw CapturedPhotoError("the photograph is not valid Base64 text");
+    // Read in place: no copy of the text is made before decoding.
+    const QByteArray view = QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size()));
+    auto decoded = QByteArray::fromBase64Encoding(
+        view, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        throw CapturedPhotoError("the photograph is not valid Base64 text");
+    return std::move(*decoded);
+}
+
+// A whole JPEG starts with its start-of-image marker and ends with its end-of-image marker;
+// the reader would paint the missing rest of a cut-off file grey without complaint.
+void requireWholeJpeg(const QByteArray& jpeg) {
+    if (!jpeg.startsWith("\xFF\xD8\xFF") || !jpeg.endsWith("\xFF\xD9"))
+        throw CapturedPhotoError("the photograph is not a whole JPEG file");
+}
+
+template <typename T> using Outcome = std::variant<T, std::exception_ptr>;
+
+template <typename T> T valueOf(Outcome<T> outcome) {
+    if (auto* error = std::get_if<std::exception_ptr>(&outcome))
+        std::rethrow_exception(*error);
+    return std::move(std::get<T>(outcome));
+}
+
+// Runs |work| on the global thread pool; what it throws is thrown again to the awaiting
+// coroutine.
+template <typename Work> auto runOffThread(Work work) {
+    using T = std::invoke_result_t<Work>;
+    return QtConcurrent::run([work = std::move(work)]() -> Outcome<T> {
+        try {
+            return work();
+        } catch (...) {
+            return std::current_exception();
+        }
+    });
+}
+
+} // namespace
+
+CapturedPhoto::CapturedPhoto(QByteArray jpeg, QImage preview, QSize fullSize)
+    : m_jpeg(std::move(jpeg)), m_preview(std::move(preview)), m_fullSize(fullSize) {}
+
+QCoro::Task<CapturedPhoto> CapturedPhoto::decode(std::string base64, QSize previewBox) {
+    auto outcome = co_await runOffThread(
+        [base64 = std::move(base64), previewBox] { return fromBase64(base64, previewBox); });
+    co_return valueOf(std::move(outcome));
+}
+
+CapturedPhoto CapturedPhoto::fromBase64(const std::string& base64, QSize previewBox) {
+    QByteArray jpeg = decodeBase64(base64);
+    QSize fullSize;
+    QImage preview = decodePreview(jpeg, previewBox, &fullSize);
+    return CapturedPhoto(std::move(jpeg), std::move(preview), fullSize);
+}
+
+QCoro::Task<QImage> CapturedPhoto::previewOf(QByteArray jpeg, QSize previewBox) {
+    auto outcome = co_await runOffThread(
+        [jpeg = std::move(jpeg), previewBox] { return decodePreview(jpeg, previewBox); });
+    co_return valueOf(std::move(outcome));
+}
+
+QImage CapturedPhoto::decodePreview(const QByteArray& jpeg, QSize previewBox, QSize* fullSize) {
+    requireWholeJpeg(jpeg);
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        throw CapturedPhotoError("the photograph is not a JPEG image");
+    // The reader lets the JPEG decoder scale while decoding, so the full-size picture is
+    // never made.
+    const QSize box = previewBox.expandedTo(QSize(1, 1));
+    if (size.width() > box.width() || size.height() > box.height())
+        reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    QImage preview = reader.read();
+    if (preview.isNull())
+        throw CapturedPhotoError("the photograph is not a decodable JPEG image: " +
+                                 reader.errorString().toStdString());
+    if (fullSize)
+        *fullSize = size;
+    return preview;
+}

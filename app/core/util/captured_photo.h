@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QImage>
+#include <QSize>
+
+#include <stdexcept>
+#include <string>
+
+// A capture answer whose "path" is not a photograph: not Base64, or not a whole JPEG.
+class CapturedPhotoError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A photograph from the capture service: the camera's JPEG bytes exactly as they came, and a
+// preview decoded no larger than it is shown. The full-size picture is never held in memory.
+class CapturedPhoto {
+public:
+    CapturedPhoto() = default;
+
+    // Decodes |base64| once and the JPEG into a preview that fits |previewBox| (in device
+    // pixels), on a worker thread. Throws CapturedPhotoError.
+    static QCoro::Task<CapturedPhoto> decode(std::string base64, QSize previewBox);
+    // The same work on the calling thread.
+    static CapturedPhoto fromBase64(const std::string& base64, QSize previewBox);
+    // A new preview of the same bytes that fits |previewBox|, on a worker thread.
+    static QCoro::Task<QImage> previewOf(QByteArray jpeg, QSize previewBox);
+    // The same work on the calling thread. Throws CapturedPhotoError.
+    static QImage decodePreview(const QByteArray& jpeg, QSize previewBox, QSize* fullSize = nullptr);
+
+    bool isNull() const { return m_jpeg.isEmpty(); }
+    const QByteArray& jpeg() const { return m_jpeg; }
+    const QImage& preview() const { return m_preview; }
+    void setPreview(QImage preview) { m_preview = std::move(preview); }
+    // The size of the photograph as the camera took it.
+    QSize fullSize() const { return m_fullSize; }
+
+private:
+    CapturedPhoto(QByteArray jpeg, QImage preview, QSize fullSize);
+
+    QByteArray m_jpeg;
+    QImage m_preview;
+    QSize m_fullSize;
+};

@@ -1,0 +1,16 @@
+#include "provider/get_camera_provider.h"
+
+#include "core/data/repositories/network_repository.h"
+
+GetCameraProvider::GetCameraProvider(NetworkRepository& repository) : m_repository(repository) {}
+
+QCoro::Task<GetCameraImgResWrapper> GetCameraProvider::getCameraImageApiProvider() {
+    co_return co_await m_repository.getCameraImageApi();
+}
+
+QCoro::Task<std::optional<int>> GetCameraProvider::uploadImageDioProvider(QByteArray photo,
+                                                                          QString lagerNumber,
+                                                                          QString nameStem) {
+    co_return co_await m_repository.uploadImageDio(std::move(photo), std::move(lagerNumber),
+                                                   std::move(nameStem));
+}

@@ -1,0 +1,459 @@
+#include "app_config.h"
+#include "configuration.h"
+#include "core/services/dio_client_network.h"
+#include "core/services/dio_client_network_bucket.h"
+#include "core/services/service_locator.h"
+#include "core/util/component/button_component_desktop.h"
+#include "core/util/component/notice_area.h"
+#include "core/util/component/text_component.h"
+#include "core/util/error_hooks.h"
+#include "core/util/navigator.h"
+#include "engine/method_channel.h"
+#include "main.h"
+#include "platform/desktop_screen.h"
+#include "simulator_fixture.h"
+#include "stdout_capture.h"
+#include "test_support.h"
+#include "translations/localization_scope.h"
+#include "views/desktop/capture_tile.h"
+#include "views/desktop/home_screen.h"
+#include "views/desktop/industrial_camera_file_upload_screen.h"
+#include "views/desktop/photo_preview.h"
+#include "views/mobile/Screen/login_page.h"
+
+#include <QCoroTask>
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+
+using CameraScreen = IndustrialCameraFileUploadScreen;
+
+TestEnvironment* g_environment = nullptr;
+
+template <typename Screen> Screen* top(DesktopScreen& desktop) {
+    Route* route = desktop.navigator()->topRoute();
+    return route ? qobject_cast<Screen*>(route->widget()) : nullptr;
+}
+
+QString notice(DesktopScreen& desktop) {
+    const auto current = desktop.noticeArea()->current();
+    return current ? current->message : QString();
+}
+
+// Notices shown or waiting.
+int notices(DesktopScreen& desktop) {
+    return (desktop.noticeArea()->current() ? 1 : 0) + desktop.noticeArea()->queued();
+}
+
+QStringList dialogKeys(Route* dialog) {
+    QStringList keys;
+    for (auto* text : dialog->content()->findChildren<TextComponent*>())
+        keys << text->text();
+    return keys;
+}
+
+} // namespace
+
+class TestCameraScreen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        m_sim.start();
+        const QString ini = QString::fromStdString((m_sim.dir() / "app.ini").string());
+        Configuration config = Configuration::load({"--config", ini}, {});
+        config.storageDir = m_storage.path();
+        m_scope = std::make_unique<LocalizationScope>(nullptr);
+        QCoro::waitFor(m_scope->initialize(QStringLiteral("en_US")));
+        app::setupDependencies(config);
+        AppConfig::create({.baseUrl = config.classificationBaseUrl, .flavor = FlavorEnum::staging});
+        m_connectivity = std::make_unique<tavrel::MethodChannel>(g_environment->messenger(),
+                                                                 "tavrel/connectivity");
+        m_connectivity->setMethodCallHandler([](const std::string&, const nlohmann::json&,
+                                                const tavrel::MethodChannel::Respond& respond) {
+            respond(tavrel::MethodReply::success(std::vector<std::string>{"ethernet"}));
+        });
+        QCoro::waitFor(serviceLocatorInstance().get<DioClientNetwork>().initializeDioClientNetwork(
+            std::nullopt, config.classificationBaseUrl));
+        QCoro::waitFor(
+            serviceLocatorInstance().get<DioClientNetworkBucket>().initializeBucketDioClientNetwork());
+        ErrorHooks::setUncaughtErrorHandler(
+            [this](const QString& description) { m_reports << description; });
+    }
+
+    void init() {
+        m_sim.simulator.faults().reset();
+        restartCapture();
+        m_reports.clear();
+    }
+
+    void seriesUploadsEveryPhotoUnderTheLagerNumber_data() {
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QString>("lager");
+        QTest::newRow("four photographs") << 4 << "L-4711";
+        QTest::newRow("one photograph") << 1 << "Regal 7 & 8";
+    }
+
+    void seriesUploadsEveryPhotoUnderTheLagerNumber() {
+        QFETCH(int, total);
+        QFETCH(QString, lager);
+        DesktopScreen desktop;
+        openCamera(desktop, SingleFileUploadArgs::copyWith(lager, total, "17"));
+        StdoutCapture output;
+        for (int photo = 1; photo <= total; ++photo) {
+            CameraScreen* camera = top<CameraScreen>(desktop);
+            QVERIFY(camera);
+            QCOMPARE(camera->args().currentFileCount, photo);
+            QCOMPARE(camera->findChild<TextComponent*>("photo_number")->displayedText(),
+                     QString("photoNumber %1").arg(photo));
+            QVERIFY(!camera->capturedImage());
+            QVERIFY(!camera->weiterButton()->isEnabled());
+            QVERIFY(camera->retakeButton()->isHidden());
+            if (photo == 1)
+                checkAccessibleNames(camera);
+
+            capture(camera);
+            QVERIFY(camera->weiterButton()->isEnabled());
+            QVERIFY(camera->retakeButton()->isVisible());
+            QVERIFY(camera->preview()->isVisible());
+            QVERIFY(camera->captureTile()->isHidden());
+            const QByteArray bytes = camera->capturedImage()->jpeg();
+            QVERIFY(turnOf(bytes) > 0);
+
+            QTest::mouseClick(camera->weiterButton(), Qt::LeftButton);
+            Route* dialog = desktop.navigator()->topRoute();
+            QCOMPARE(dialog->kind(), Route::Kind::dialog);
+            QCOMPARE(dialogKeys(dialog), photo < total
+                                             ? QStringList{"Wird hochgeladen…", "rotateNintyDeg"}
+                                             : QStringList{"loading"});
+            if (photo < total) {
+                QTRY_VERIFY_WITH_TIMEOUT(top<CameraScreen>(desktop) &&
+                                             top<CameraScreen>(desktop) != camera,
+                                         10000);
+                QCOMPARE(desktop.navigator()->routes().size(), 2);
+            } else {
+                QTRY_VERIFY_WITH_TIMEOUT(top<HomeScreen>(desktop), 10000);
+            }
+            QCOMPARE(storedUpload(lager, QString("P%1.jpg").arg(photo)), bytes);
+        }
+        QCOMPARE(desktop.navigator()->routes().size(), 1);
+        QCOMPARE(top<HomeScreen>(desktop)->userId(), QString("17"));
+        QCOMPARE(notice(desktop), QString("fileUploadSuccess"));
+
+        const QByteArray log = output.text();
+        for (int photo = 1; photo <= total; ++photo)
+            QVERIFY(log.contains(QString("Log totalFileCount  %1 currentFileCount %2\n")
+                                     .arg(total)
+                                     .arg(photo)
+                                     .toUtf8()));
+        const auto uploads = requests("/upload");
+        QVERIFY(uploads.size() >= static_cast<std::size_t>(total));
+        for (int photo = 1; photo <= total; ++photo) {
+            const auto& upload = uploads[uploads.size() - static_cast<std::size_t>(total - photo) - 1];
+            QCOMPARE(upload["query"]["lager"].get<std::string>(), lager.toStdString());
+            QCOMPARE(upload["parts"][0]["filename"].get<std::string>(),
+                     QString("P%1.jpg").arg(photo).toStdString());
+        }
+    }
+
+    void onlyStatus200Advances_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("drop");
+        QTest::newRow("201") << 201 << false;
+        QTest::newRow("204") << 204 << false;
+        QTest::newRow("500") << 500 << false;
+        // The gateway's own refusal: no session ends, the operator may try again.
+        QTest::newRow("403 from the gateway") << 403 << false;
+        QTest::newRow("connection dropped") << 0 << true;
+    }
+
+    void onlyStatus200Advances() {
+        QFETCH(int, status);
+        QFETCH(bool, drop);
+        DesktopScreen desktop;
+        CameraScreen* camera =
+            openCamera(desktop, SingleFileUploadArgs::copyWith("L-200", 4, "17"));
+        capture(camera);
+        const QByteArray bytes = camera->capturedImage()->jpeg();
+        Fault fault;
+        fault.status = status;
+        fault.drop = drop;
+        m_sim.simulator.faults().set("upload", fault);
+
+        QTest::mouseClick(camera->weiterButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(notice(desktop), QString("uploadFail"), 10000);
+        // The dialog is closed, the picture stays, "weiter" tries again.
+        QCOMPARE(top<CameraScreen>(desktop), camera);
+        QCOMPARE(desktop.navigator()->routes().size(), 2);
+        QCOMPARE(camera->capturedImage()->jpeg(), bytes);
+        QVERIFY(camera->weiterButton()->isEnabled());
+        QVERIFY(m_reports.isEmpty());
+
+        const std::size_t uploadsBefore = requests("/upload").size();
+        QTest::mouseClick(camera->weiterButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(top<CameraScreen>(desktop) != camera, 10000);
+        QCOMPARE(top<CameraScreen>(desktop)->args().currentFileCount, 2);
+        const auto uploads = requests("/upload");
+        QCOMPARE(uploads.size(), uploadsBefore + 1);
+        // The same bytes under the same name.
+        QCOMPARE(uploads[uploads.size() - 2]["parts"][0]["filename"].get<std::string>(), "P1.jpg");
+        QCOMPARE(uploads.back()["parts"][0]["filename"].get<std::string>(), "P1.jpg");
+        QCOMPARE(storedUpload("L-200", "P1.jpg"), bytes);
+    }
+
+    void captureFailuresLeaveTheScreenAsItWas_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("expectedNotice");
+        const QByteArray photo = QByteArray::fromStdString(m_sim.simulator.capturedPhoto(1));
+        // Stopped service: no answer at all.
+        QTest::newRow("service not running") << QByteArray() << 0 << "Bad Connection Error";
+        QTest::newRow("error status") << QByteArray() << 500 << "Internal Server Error";
+        QTest::newRow("failure with a message")
+            << QByteArray(R"({"success": false, "message": "Camera not ready"})") << 200
+            << "Camera not ready";
+        QTest::newRow("failure without a message")
+            << QByteArray(R"({"success": false})") << 200 << "try_again";
+        // Nothing shown: these go to the crash hook.
+        QTest::newRow("an array") << QByteArray("[1, 2]") << 200 << QString();
+        QTest::newRow("a text") << QByteArray(R"("captured")") << 200 << QString();
+        QTest::newRow("success without path") << QByteArray(R"({"success": true})") << 200
+                                              << QString();
+        QTest::newRow("path not Base64")
+            << QByteArray(R"({"success": true, "path": "no base64!"})") << 200 << QString();
+        QTest::newRow("path not a JPEG")
+            << QByteArray(R"({"success": true, "path": "aGVsbG8="})") << 200 << QString();
+        QTest::newRow("path a JPEG cut short")
+            << (R"({"success": true, "path": ")" + photo.left(photo.size() / 2).toBase64() + "\"}")
+            << 200 << QString();
+    }
+
+    void captureFailuresLeaveTheScreenAsItWas() {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, status);
+        QFETCH(QString, expectedNotice);
+        DesktopScreen desktop;
+        CameraScreen* camera =
+            openCamera(desktop, SingleFileUploadArgs::copyWith("L-300", 4, "17"));
+
+        // Without a picture: the tile stays, nothing to upload.
+        failNextCapture(answer, status);
+        QTest::mouseClick(camera->captureTile(), Qt::LeftButton);
+        awaitOutcome(desktop, expectedNotice);
+        if (!expectedNotice.isEmpty())
+            QCOMPARE(notice(desktop), expectedNotice);
+        QVERIFY(!camera->capturedImage());
+        QVERIFY(camera->captureTile()->isVisible());
+        QVERIFY(!camera->weiterButton()->isEnabled());
+
+        // With a picture: it stays as it was.
+        restartCapture();
+        capture(camera);
+        const QByteArray bytes = camera->capturedImage()->jpeg();
+        const QImage preview = camera->preview()->image();
+        failNextCapture(answer, status);
+        QTest::mouseClick(camera->retakeButton(), Qt::LeftButton);
+        awaitOutcome(desktop, expectedNotice);
+        QCOMPARE(camera->capturedImage()->jpeg(), bytes);
+        QCOMPARE(camera->preview()->image(), preview);
+        QVERIFY(camera->weiterButton()->isEnabled());
+        restartCapture();
+        QCOMPARE(top<CameraScreen>(desktop), camera);
+        QCOMPARE(requests("/upload").size(), m_uploadsAtStart);
+    }
+
+    // The first click's answer is held back until the second click's has arrived: the picture
+    // is that of the answer that arrived last.
+    void twoQuickCapturesShowTheLastAnswer() {
+        DesktopScreen desktop;
+        CameraScreen* camera =
+            openCamera(desktop, SingleFileUploadArgs::copyWith("L-400", 1, "17"));
+        Fault slow;
+        slow.delayMs = 1500;
+        m_sim.simulator.faults().set("CaptureImage", slow);
+        const std::size_t before = requests("/CaptureImage").size();
+        QTest::mouseClick(camera->captureTile(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(requests("/CaptureImage").size(), before + 1, 5000);
+        QTest::mouseClick(camera->captureTile(), Qt::LeftButton);
+
+        QTRY_VERIFY_WITH_TIMEOUT(camera->capturedImage(), 5000);
+        const int first = turnOf(camera->capturedImage()->jpeg());
+        const int last = first % 4 + 1;
+        QTRY_COMPARE_WITH_TIMEOUT(turnOf(camera->capturedImage()->jpeg()), last, 5000);
+        QCOMPARE(requests("/CaptureImage").size(), before + 2);
+    }
+
+    void backDuringASeriesReturnsToTheScreenBelow() {
+        DesktopScreen desktop;
+        CameraScreen* camera =
+            openCamera(desktop, SingleFileUploadArgs::copyWith("L-500", 4, "17"));
+        QWidget* details = desktop.navigator()->routes().first()->widget();
+        capture(camera);
+        QTest::mouseClick(camera->weiterButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(top<CameraScreen>(desktop) != camera, 10000);
+        CameraScreen* second = top<CameraScreen>(desktop);
+        QCOMPARE(second->args().currentFileCount, 2);
+
+        auto* back = second->findChild<QToolButton*>("back_button");
+        QVERIFY(back && back->isVisible());
+        QTest::mouseClick(back, Qt::LeftButton);
+        QCOMPARE(desktop.navigator()->topRoute()->widget(), details);
+        QCOMPARE(desktop.navigator()->routes().size(), 1);
+    }
+
+    void forbiddenCaptureEndsOnTheAlternateSignInPage() {
+        DesktopScreen desktop;
+        CameraScreen* camera =
+            openCamera(desktop, SingleFileUploadArgs::copyWith("L-600", 4, "17"));
+        Fault forbidden;
+        forbidden.status = 403;
+        m_sim.simulator.faults().set("CaptureImage", forbidden);
+        QTest::mouseClick(camera->captureTile(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(top<LoginPage>(desktop), 5000);
+        QCOMPARE(desktop.navigator()->routes().size(), 1);
+        QCOMPARE(notice(desktop), QString("session_expired"));
+        // The removed screen shows nothing more.
+        QCOMPARE(notices(desktop), 1);
+        QVERIFY(m_reports.isEmpty());
+    }
+
+    // From a keypad: the window activated once, then keys only.
+    void keyboardOnlySeriesOfFour() {
+        DesktopScreen desktop;
+        openCamera(desktop, SingleFileUploadArgs::copyWith("L-700", 4, "17"));
+        desktop.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&desktop));
+        for (int photo = 1; photo <= 4; ++photo) {
+            CameraScreen* camera = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (camera = top<CameraScreen>(desktop)) && camera->args().currentFileCount == photo,
+                10000);
+            QTRY_COMPARE(QApplication::focusWidget(), camera->captureTile());
+            QTest::keyClick(QApplication::focusWidget(), photo % 2 ? Qt::Key_Return : Qt::Key_Space);
+            QTRY_VERIFY_WITH_TIMEOUT(camera->capturedImage(), 5000);
+            QTRY_COMPARE(QApplication::focusWidget(), camera->weiterButton());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(top<HomeScreen>(desktop), 10000);
+        for (int photo = 1; photo <= 4; ++photo)
+            QVERIFY(!storedUpload("L-700", QString("P%1.jpg").arg(photo)).isEmpty());
+    }
+
+    // The preview is decoded for the place it has: not larger, and anew when the place grows.
+    void previewFollowsTheWindowSize() {
+        DesktopScreen desktop;
+        desktop.resize(800, 500);
+        CameraScreen* camera =
+            openCamera(desktop, SingleFileUploadArgs::copyWith("L-800", 1, "17"), {800, 500});
+        capture(camera);
+        const QSize small = camera->capturedImage()->preview().size();
+        const QSize box = camera->preview()->pictureBox();
+        QVERIFY(small.width() <= box.width() && small.height() <= box.height());
+        QVERIFY(small.width() == box.width() || small.height() == box.height());
+
+        desktop.resize(1920, 1080);
+        QTRY_VERIFY(camera->capturedImage()->preview().width() > small.width());
+        QCOMPARE(camera->preview()->image().size(), camera->capturedImage()->preview().size());
+        QVERIFY(camera->capturedImage()->preview().width() <= camera->preview()->pictureBox().width());
+    }
+
+private:
+    CameraScreen* openCamera(DesktopScreen& desktop, const SingleFileUploadArgs& args,
+                             QSize size = {1280, 720}) {
+        m_uploadsAtStart = requests("/upload").size();
+        desktop.resize(size);
+        desktop.navigator()->pushAndRemoveUntil(Route::page(new QLabel("details")));
+        desktop.navigator()->pushNamed("indusrtialCamera", args);
+        desktop.show();
+        QTest::qWait(0);
+        return top<CameraScreen>(desktop);
+    }
+
+    void capture(CameraScreen* camera) {
+        const std::optional<CapturedPhoto> before = camera->capturedImage();
+        QTest::mouseClick(before ? static_cast<QWidget*>(camera->retakeButton())
+                                 : camera->captureTile(),
+                          Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(camera->capturedImage() &&
+                                     (!before || camera->capturedImage()->jpeg().constData() !=
+                                                     before->jpeg().constData()),
+                                 10000);
+    }
+
+    void failNextCapture(const QByteArray& answer, int status) {
+        if (answer.isEmpty() && status == 0) {
+            m_sim.simulator.stopCapture();
+            m_captureStopped = true;
+            return;
+        }
+        Fault fault;
+        fault.status = status;
+        if (!answer.isEmpty())
+            fault.body = answer.toStdString();
+        m_sim.simulator.faults().set("CaptureImage", fault);
+    }
+
+    void restartCapture() {
+        if (std::exchange(m_captureStopped, false))
+            m_sim.simulator.startCapture();
+    }
+
+    void awaitOutcome(DesktopScreen& desktop, const QString& expectedNotice) {
+        const int noticesBefore = notices(desktop);
+        const qsizetype reportsBefore = m_reports.size();
+        if (expectedNotice.isEmpty()) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_reports.size(), reportsBefore + 1, 5000);
+            QCOMPARE(notices(desktop), noticesBefore);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(notices(desktop), noticesBefore + 1, 5000);
+            QCOMPARE(m_reports.size(), reportsBefore);
+        }
+    }
+
+    void checkAccessibleNames(CameraScreen* camera) {
+        QCOMPARE(camera->captureTile()->accessibleName(), QString("Zum Fotografieren anklicken"));
+        QCOMPARE(camera->weiterButton()->accessibleName(), QString("Weiter"));
+        QCOMPARE(camera->retakeButton()->accessibleName(), QString("Neues Bild aufnehmen"));
+        QCOMPARE(camera->preview()->accessibleName(), QString("photoNumber 1"));
+        QCOMPARE(camera->findChild<QToolButton*>("back_button")->accessibleName(), QString("Back"));
+    }
+
+    // 1 to 4 for the simulator's photographs, 0 for anything else.
+    int turnOf(const QByteArray& jpeg) const {
+        for (int turn = 1; turn <= 4; ++turn)
+            if (jpeg == QByteArray::fromStdString(m_sim.simulator.capturedPhoto(turn)))
+                return turn;
+        return 0;
+    }
+
+    QByteArray storedUpload(const QString& lager, const QString& name) const {
+        QFile file(QString::fromStdString((m_sim.dir() / "uploads").string()) + "/" + lager + "/" +
+                   name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    std::vector<nlohmann::ordered_json> requests(const std::string& path) const {
+        std::vector<nlohmann::ordered_json> found;
+        for (const auto& request : m_sim.requestLog())
+            if (request["path"] == path)
+                found.push_back(request);
+        return found;
+    }
+
+    SimulatorFixture m_sim;
+    QTemporaryDir m_storage;
+    std::unique_ptr<LocalizationScope> m_scope;
+    std::unique_ptr<tavrel::MethodChannel> m_connectivity;
+    QStringList m_reports;
+    std::size_t m_uploadsAtStart = 0;
+    bool m_captureStopped = false;
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    TestEnvironment environment;
+    g_environment = &environment;
+    TestCameraScreen test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_camera_screen.moc"
