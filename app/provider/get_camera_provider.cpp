@@ -11,6 +11,6 @@ QCoro::Task<GetCameraImgResWrapper> GetCameraProvider::getCameraImageApiProvider
 QCoro::Task<std::optional<int>> GetCameraProvider::uploadImageDioProvider(QByteArray photo,
                                                                           QString lagerNumber,
                                                                           QString nameStem) {
-    co_return co_await m_repository.uploadImageDio(std::move(photo), std::move(lagerNumber),
-                                                   std::move(nameStem));
+    co_return co_await m_repository.uploadImageBytes(std::move(photo), std::move(lagerNumber),
+                                                     std::move(nameStem));
 }

@@ -29,6 +29,25 @@ int parsePort(const std::string& text) {
     return port;
 }
 
+// "640x480": both sides from 64 x 48 up to 12000 x 12000.
+std::pair<int, int> parsePhotoSize(const std::string& text) {
+    const auto separator = text.find('x');
+    if (separator == std::string::npos) {
+        throw std::invalid_argument("not a size: " + text);
+    }
+    std::size_t usedWidth = 0;
+    std::size_t usedHeight = 0;
+    const std::string widthText = text.substr(0, separator);
+    const std::string heightText = text.substr(separator + 1);
+    const int width = std::stoi(widthText, &usedWidth);
+    const int height = std::stoi(heightText, &usedHeight);
+    if (usedWidth != widthText.size() || usedHeight != heightText.size() || width < 64 ||
+        height < 48 || width > 12000 || height > 12000) {
+        throw std::invalid_argument("not a size from 64x48 to 12000x12000: " + text);
+    }
+    return {width, height};
+}
+
 Arguments parseArguments(int argc, char** argv) {
     Arguments arguments;
     for (int i = 1; i < argc; ++i) {
@@ -52,25 +71,6 @@ Arguments parseArguments(int argc, char** argv) {
         throw std::invalid_argument("--dir is required");
     }
     return arguments;
-}
-
-// "640x480": both sides from 64 x 48 up to 12000 x 12000.
-std::pair<int, int> parsePhotoSize(const std::string& text) {
-    const auto separator = text.find('x');
-    if (separator == std::string::npos) {
-        throw std::invalid_argument("not a size: " + text);
-    }
-    std::size_t usedWidth = 0;
-    std::size_t usedHeight = 0;
-    const std::string widthText = text.substr(0, separator);
-    const std::string heightText = text.substr(separator + 1);
-    const int width = std::stoi(widthText, &usedWidth);
-    const int height = std::stoi(heightText, &usedHeight);
-    if (usedWidth != widthText.size() || usedHeight != heightText.size() || width < 64 ||
-        height < 48 || width > 12000 || height > 12000) {
-        throw std::invalid_argument("not a size from 64x48 to 12000x12000: " + text);
-    }
-    return {width, height};
 }
 
 } // namespace

@@ -272,8 +272,8 @@ private slots:
         buffer.setData(*jpeg);
         buffer.open(QIODevice::ReadOnly);
         QCOMPARE(QImageReader(&buffer, "jpeg").size(), QSize(6000, 4000));
-        QVERIFY2(jpeg->size() > 10'000'000 && jpeg->size() < 14'000'000,
-                 QByteArray::number(jpeg->size()));
+        QVERIFY2(jpeg.decoded.size() > 10'000'000 && jpeg.decoded.size() < 14'000'000,
+                 QByteArray::number(jpeg.decoded.size()));
     }
 
     // The application's client posts sign-in and capture requests without a body.

@@ -39,17 +39,21 @@ template <typename T> T valueOf(Outcome<T> outcome) {
     return std::move(std::get<T>(outcome));
 }
 
+template <typename T> QCoro::Task<T> awaitOutcome(QFuture<Outcome<T>> future) {
+    co_return valueOf(co_await future);
+}
+
 // Runs |work| on the global thread pool; what it throws is thrown again to the awaiting
-// coroutine.
+// coroutine. Not a coroutine itself: the work's captures are made in a plain function.
 template <typename Work> auto runOffThread(Work work) {
     using T = std::invoke_result_t<Work>;
-    return QtConcurrent::run([work = std::move(work)]() -> Outcome<T> {
+    return awaitOutcome<T>(QtConcurrent::run([work = std::move(work)]() -> Outcome<T> {
         try {
             return work();
         } catch (...) {
             return std::current_exception();
         }
-    });
+    }));
 }
 
 } // namespace
@@ -58,9 +62,8 @@ CapturedPhoto::CapturedPhoto(QByteArray jpeg, QImage preview, QSize fullSize)
     : m_jpeg(std::move(jpeg)), m_preview(std::move(preview)), m_fullSize(fullSize) {}
 
 QCoro::Task<CapturedPhoto> CapturedPhoto::decode(std::string base64, QSize previewBox) {
-    auto outcome = co_await runOffThread(
+    return runOffThread(
         [base64 = std::move(base64), previewBox] { return fromBase64(base64, previewBox); });
-    co_return valueOf(std::move(outcome));
 }
 
 CapturedPhoto CapturedPhoto::fromBase64(const std::string& base64, QSize previewBox) {
@@ -71,9 +74,8 @@ CapturedPhoto CapturedPhoto::fromBase64(const std::string& base64, QSize preview
 }
 
 QCoro::Task<QImage> CapturedPhoto::previewOf(QByteArray jpeg, QSize previewBox) {
-    auto outcome = co_await runOffThread(
+    return runOffThread(
         [jpeg = std::move(jpeg), previewBox] { return decodePreview(jpeg, previewBox); });
-    co_return valueOf(std::move(outcome));
 }
 
 QImage CapturedPhoto::decodePreview(const QByteArray& jpeg, QSize previewBox, QSize* fullSize) {

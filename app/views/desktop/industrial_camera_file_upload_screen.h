@@ -30,6 +30,7 @@ public:
     // The photograph last captured, if any.
     const std::optional<CapturedPhoto>& capturedImage() const { return m_capturedImage; }
 
+    TitleBar* titleBar() const { return m_titleBar; }
     CaptureTile* captureTile() const { return m_captureTile; }
     PhotoPreview* preview() const { return m_preview; }
     ButtonComponentDesktop* retakeButton() const { return m_retake; }

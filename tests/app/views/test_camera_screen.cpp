@@ -6,6 +6,7 @@
 #include "core/util/component/button_component_desktop.h"
 #include "core/util/component/notice_area.h"
 #include "core/util/component/text_component.h"
+#include "core/util/component/title_bar.h"
 #include "core/util/error_hooks.h"
 #include "core/util/navigator.h"
 #include "engine/method_channel.h"
@@ -123,9 +124,10 @@ private Q_SLOTS:
             QTest::mouseClick(camera->weiterButton(), Qt::LeftButton);
             Route* dialog = desktop.navigator()->topRoute();
             QCOMPARE(dialog->kind(), Route::Kind::dialog);
-            QCOMPARE(dialogKeys(dialog), photo < total
-                                             ? QStringList{"Wird hochgeladen…", "rotateNintyDeg"}
-                                             : QStringList{"loading"});
+            const QStringList expectedKeys = photo < total
+                                                 ? QStringList{"Wird hochgeladen…", "rotateNintyDeg"}
+                                                 : QStringList{"loading"};
+            QCOMPARE(dialogKeys(dialog), expectedKeys);
             if (photo < total) {
                 QTRY_VERIFY_WITH_TIMEOUT(top<CameraScreen>(desktop) &&
                                              top<CameraScreen>(desktop) != camera,
@@ -294,8 +296,8 @@ private Q_SLOTS:
         CameraScreen* second = top<CameraScreen>(desktop);
         QCOMPARE(second->args().currentFileCount, 2);
 
-        auto* back = second->findChild<QToolButton*>("back_button");
-        QVERIFY(back && back->isVisible());
+        QWidget* back = second->titleBar()->backButton();
+        QVERIFY(back->isVisible());
         QTest::mouseClick(back, Qt::LeftButton);
         QCOMPARE(desktop.navigator()->topRoute()->widget(), details);
         QCOMPARE(desktop.navigator()->routes().size(), 1);
@@ -415,7 +417,7 @@ private:
         QCOMPARE(camera->weiterButton()->accessibleName(), QString("Weiter"));
         QCOMPARE(camera->retakeButton()->accessibleName(), QString("Neues Bild aufnehmen"));
         QCOMPARE(camera->preview()->accessibleName(), QString("photoNumber 1"));
-        QCOMPARE(camera->findChild<QToolButton*>("back_button")->accessibleName(), QString("Back"));
+        QCOMPARE(camera->titleBar()->backButton()->accessibleName(), QString("Back"));
     }
 
     // 1 to 4 for the simulator's photographs, 0 for anything else.

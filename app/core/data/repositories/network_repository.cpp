@@ -40,12 +40,12 @@ NetworkRepository::uploadImageDio(QString base64, QString lagerNumber, QString n
     const std::optional<QByteArray> decoded = Base64Text::decode(base64);
     if (!decoded)
         throw std::invalid_argument("the photograph is not valid Base64 text");
-    co_return co_await uploadImageDio(std::move(*decoded), std::move(lagerNumber),
-                                      std::move(nameStem));
+    co_return co_await uploadImageBytes(std::move(*decoded), std::move(lagerNumber),
+                                        std::move(nameStem));
 }
 
 QCoro::Task<std::optional<int>>
-NetworkRepository::uploadImageDio(QByteArray photo, QString lagerNumber, QString nameStem) {
+NetworkRepository::uploadImageBytes(QByteArray photo, QString lagerNumber, QString nameStem) {
     MultipartForm form;
     form.addFile(QStringLiteral("image"), nameStem + QStringLiteral(".jpg"), photo);
     const auto client = serviceLocatorInstance().get<DioClientNetworkBucket>().httpClient();

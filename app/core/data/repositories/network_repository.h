@@ -33,8 +33,8 @@ public:
                                                    QString nameStem);
     // The same with the photograph's bytes, sent as they are: the camera screen has decoded
     // the Base64 text once already.
-    QCoro::Task<std::optional<int>> uploadImageDio(QByteArray photo, QString lagerNumber,
-                                                   QString nameStem);
+    QCoro::Task<std::optional<int>> uploadImageBytes(QByteArray photo, QString lagerNumber,
+                                                     QString nameStem);
 
     // The upload address for one Lager number, the number as the one value of "lager".
     QUrl uploadUrl(const QString& lagerNumber) const;
