@@ -8,9 +8,8 @@ QCoro::Task<GetCameraImgResWrapper> GetCameraProvider::getCameraImageApiProvider
     co_return co_await m_repository.getCameraImageApi();
 }
 
-QCoro::Task<std::optional<int>> GetCameraProvider::uploadImageDioProvider(QByteArray photo,
-                                                                          QString lagerNumber,
-                                                                          QString nameStem) {
+QCoro::Task<std::optional<int>>
+GetCameraProvider::uploadImageDioProvider(QByteArray photo, QString lagerNumber, QString nameStem) {
     co_return co_await m_repository.uploadImageBytes(std::move(photo), std::move(lagerNumber),
                                                      std::move(nameStem));
 }

@@ -146,8 +146,8 @@ Axes axesOf(const Scene& scene, const SineTable& sine) {
 Rgb surface(const Scene& scene, const Axes& axes, const SineTable& sine, int x, int y,
             int barcodeModule) {
     const double v = static_cast<double>(y) / scene.height;
-    const double light = axes.lightY[static_cast<std::size_t>(y)] +
-                         axes.lightX[static_cast<std::size_t>(x)];
+    const double light =
+        axes.lightY[static_cast<std::size_t>(y)] + axes.lightX[static_cast<std::size_t>(x)];
 
     if (scene.marker.contains(x, y))
         return {clampByte(200 * light), clampByte(32 * light), clampByte(30 * light)};

@@ -240,9 +240,9 @@ private slots:
             const json answer = json::parse(result->body);
             QCOMPARE(keysOf(answer), (std::vector<std::string>{"path", "success", "message"}));
             QCOMPARE(answer["success"], true);
-            const auto jpeg =
-                QByteArray::fromBase64Encoding(QByteArray::fromStdString(answer["path"].get<std::string>()),
-                                               QByteArray::AbortOnBase64DecodingErrors);
+            const auto jpeg = QByteArray::fromBase64Encoding(
+                QByteArray::fromStdString(answer["path"].get<std::string>()),
+                QByteArray::AbortOnBase64DecodingErrors);
             QVERIFY(jpeg);
             QImage picture;
             QVERIFY(picture.loadFromData(*jpeg, "JPEG"));

@@ -33,7 +33,8 @@
 class ServiceEnvironment {
 public:
     ServiceEnvironment() {
-        simulator.start(dir.path().toStdString(), {.capturePort = 0, .photoWidth = 640, .photoHeight = 480});
+        simulator.start(dir.path().toStdString(),
+                        {.capturePort = 0, .photoWidth = 640, .photoHeight = 480});
         trustedTls = TlsConfiguration::withExtraCaFile(dir.filePath("ca.pem"));
         connectivity = std::make_unique<tavrel::MethodChannel>(EngineBinding::messenger(),
                                                                "tavrel/connectivity");

@@ -23,7 +23,9 @@ public:
         : folder_(folderTemplate.isEmpty() ? QDir::tempPath() + "/tavrel_sim-XXXXXX"
                                            : folderTemplate) {}
 
-    void start() { simulator.start(dir(), {.capturePort = 0, .photoWidth = 640, .photoHeight = 480}); }
+    void start() {
+        simulator.start(dir(), {.capturePort = 0, .photoWidth = 640, .photoHeight = 480});
+    }
 
     std::filesystem::path dir() const { return folder_.path().toStdString(); }
     std::string caFile() const { return (dir() / "ca.pem").string(); }

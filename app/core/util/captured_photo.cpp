@@ -16,7 +16,8 @@ QByteArray decodeBase64(const std::string& text) {
     if (text.empty() || text.size() % 4 != 0)
         throw CapturedPhotoError("the photograph is not valid Base64 text");
     // Read in place: no copy of the text is made before decoding.
-    const QByteArray view = QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size()));
+    const QByteArray view =
+        QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size()));
     auto decoded = QByteArray::fromBase64Encoding(
         view, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)

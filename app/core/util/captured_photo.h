@@ -28,7 +28,8 @@ public:
     // A new preview of the same bytes that fits |previewBox|, on a worker thread.
     static QCoro::Task<QImage> previewOf(QByteArray jpeg, QSize previewBox);
     // The same work on the calling thread. Throws CapturedPhotoError.
-    static QImage decodePreview(const QByteArray& jpeg, QSize previewBox, QSize* fullSize = nullptr);
+    static QImage decodePreview(const QByteArray& jpeg, QSize previewBox,
+                                QSize* fullSize = nullptr);
 
     bool isNull() const { return m_jpeg.isEmpty(); }
     const QByteArray& jpeg() const { return m_jpeg; }

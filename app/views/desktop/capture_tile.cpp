@@ -17,10 +17,9 @@ const QColor kTileColour(0xFFEEEEEEu);
 
 CaptureTile::CaptureTile(QWidget* parent)
     : QAbstractButton(parent),
-      m_label(new TextComponent(QStringLiteral("tapHerePic"), Qt::AlignHCenter,
-                                TextStyle{QStringLiteral("Roboto"), 30, QFont::Bold, false, 1.0,
-                                          AppColors::black},
-                                4)) {
+      m_label(new TextComponent(
+          QStringLiteral("tapHerePic"), Qt::AlignHCenter,
+          TextStyle{QStringLiteral("Roboto"), 30, QFont::Bold, false, 1.0, AppColors::black}, 4)) {
     setObjectName(QStringLiteral("capture_tile"));
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);

@@ -17,8 +17,8 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -31,18 +31,18 @@ const TextStyle kHeaderStyle{QStringLiteral("Roboto"), 16, QFont::Bold, false, 1
 
 } // namespace
 
-IndustrialCameraFileUploadScreen::IndustrialCameraFileUploadScreen(
-    const SingleFileUploadArgs& args, QWidget* parent)
+IndustrialCameraFileUploadScreen::IndustrialCameraFileUploadScreen(const SingleFileUploadArgs& args,
+                                                                   QWidget* parent)
     : QWidget(parent), m_args(args), m_titleBar(new TitleBar(QStringLiteral("takePicture"))),
-      m_header(new TextComponent(QStringLiteral("photoNumber ") +
-                                     QString::number(args.currentFileCount),
-                                 Qt::AlignHCenter, kHeaderStyle)),
+      m_header(
+          new TextComponent(QStringLiteral("photoNumber ") + QString::number(args.currentFileCount),
+                            Qt::AlignHCenter, kHeaderStyle)),
       m_pictureArea(new QStackedWidget), m_captureTile(new CaptureTile),
       m_preview(new PhotoPreview),
       m_retake(new ButtonComponentDesktop(QStringLiteral("fillButton"), QStringLiteral("retake"),
                                           [this] { startTask(getImageFromPythonCamera()); })),
-      m_weiter(new ButtonComponentDesktop(QStringLiteral("fillButton"), QStringLiteral("weiter"),
-                                          {})) {
+      m_weiter(
+          new ButtonComponentDesktop(QStringLiteral("fillButton"), QStringLiteral("weiter"), {})) {
     setObjectName(QStringLiteral("IndustrialCameraFileUploadScreen"));
     setAutoFillBackground(true);
 

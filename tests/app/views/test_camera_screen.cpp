@@ -76,8 +76,9 @@ private Q_SLOTS:
         });
         QCoro::waitFor(serviceLocatorInstance().get<DioClientNetwork>().initializeDioClientNetwork(
             std::nullopt, config.classificationBaseUrl));
-        QCoro::waitFor(
-            serviceLocatorInstance().get<DioClientNetworkBucket>().initializeBucketDioClientNetwork());
+        QCoro::waitFor(serviceLocatorInstance()
+                           .get<DioClientNetworkBucket>()
+                           .initializeBucketDioClientNetwork());
         ErrorHooks::setUncaughtErrorHandler(
             [this](const QString& description) { m_reports << description; });
     }
@@ -124,14 +125,13 @@ private Q_SLOTS:
             QTest::mouseClick(camera->weiterButton(), Qt::LeftButton);
             Route* dialog = desktop.navigator()->topRoute();
             QCOMPARE(dialog->kind(), Route::Kind::dialog);
-            const QStringList expectedKeys = photo < total
-                                                 ? QStringList{"Wird hochgeladen…", "rotateNintyDeg"}
-                                                 : QStringList{"loading"};
+            const QStringList expectedKeys =
+                photo < total ? QStringList{"Wird hochgeladen…", "rotateNintyDeg"}
+                              : QStringList{"loading"};
             QCOMPARE(dialogKeys(dialog), expectedKeys);
             if (photo < total) {
-                QTRY_VERIFY_WITH_TIMEOUT(top<CameraScreen>(desktop) &&
-                                             top<CameraScreen>(desktop) != camera,
-                                         10000);
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    top<CameraScreen>(desktop) && top<CameraScreen>(desktop) != camera, 10000);
                 QCOMPARE(desktop.navigator()->routes().size(), 2);
             } else {
                 QTRY_VERIFY_WITH_TIMEOUT(top<HomeScreen>(desktop), 10000);
@@ -151,7 +151,8 @@ private Q_SLOTS:
         const auto uploads = requests("/upload");
         QVERIFY(uploads.size() >= static_cast<std::size_t>(total));
         for (int photo = 1; photo <= total; ++photo) {
-            const auto& upload = uploads[uploads.size() - static_cast<std::size_t>(total - photo) - 1];
+            const auto& upload =
+                uploads[uploads.size() - static_cast<std::size_t>(total - photo) - 1];
             QCOMPARE(upload["query"]["lager"].get<std::string>(), lager.toStdString());
             QCOMPARE(upload["parts"][0]["filename"].get<std::string>(),
                      QString("P%1.jpg").arg(photo).toStdString());
@@ -219,8 +220,8 @@ private Q_SLOTS:
         // Nothing shown: these go to the crash hook.
         QTest::newRow("an array") << QByteArray("[1, 2]") << 200 << QString();
         QTest::newRow("a text") << QByteArray(R"("captured")") << 200 << QString();
-        QTest::newRow("success without path") << QByteArray(R"({"success": true})") << 200
-                                              << QString();
+        QTest::newRow("success without path")
+            << QByteArray(R"({"success": true})") << 200 << QString();
         QTest::newRow("path not Base64")
             << QByteArray(R"({"success": true, "path": "no base64!"})") << 200 << QString();
         QTest::newRow("path not a JPEG")
@@ -327,11 +328,12 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&desktop));
         for (int photo = 1; photo <= 4; ++photo) {
             CameraScreen* camera = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT(
-                (camera = top<CameraScreen>(desktop)) && camera->args().currentFileCount == photo,
-                10000);
+            QTRY_VERIFY_WITH_TIMEOUT((camera = top<CameraScreen>(desktop)) &&
+                                         camera->args().currentFileCount == photo,
+                                     10000);
             QTRY_COMPARE(QApplication::focusWidget(), camera->captureTile());
-            QTest::keyClick(QApplication::focusWidget(), photo % 2 ? Qt::Key_Return : Qt::Key_Space);
+            QTest::keyClick(QApplication::focusWidget(),
+                            photo % 2 ? Qt::Key_Return : Qt::Key_Space);
             QTRY_VERIFY_WITH_TIMEOUT(camera->capturedImage(), 5000);
             QTRY_COMPARE(QApplication::focusWidget(), camera->weiterButton());
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
@@ -356,7 +358,8 @@ private Q_SLOTS:
         desktop.resize(1920, 1080);
         QTRY_VERIFY(camera->capturedImage()->preview().width() > small.width());
         QCOMPARE(camera->preview()->image().size(), camera->capturedImage()->preview().size());
-        QVERIFY(camera->capturedImage()->preview().width() <= camera->preview()->pictureBox().width());
+        QVERIFY(camera->capturedImage()->preview().width() <=
+                camera->preview()->pictureBox().width());
     }
 
 private:

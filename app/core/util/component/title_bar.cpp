@@ -25,8 +25,7 @@ TitleBar::TitleBar(const QString& title, QWidget* parent)
     : QWidget(parent), m_back(new QToolButton),
       m_title(new TextComponent(
           title, Qt::AlignLeft | Qt::AlignVCenter,
-          TextStyle{QStringLiteral("Roboto"), 20, QFont::Medium, false, 1.0, AppColors::white},
-          1)),
+          TextStyle{QStringLiteral("Roboto"), 20, QFont::Medium, false, 1.0, AppColors::white}, 1)),
       m_layout(new QHBoxLayout(this)) {
     setObjectName(QStringLiteral("title_bar"));
     setFixedHeight(kHeight);

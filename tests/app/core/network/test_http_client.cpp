@@ -48,7 +48,8 @@ class TestHttpClient : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
-        m_simulator.start(m_dir.path().toStdString(), {.capturePort = 0, .photoWidth = 640, .photoHeight = 480});
+        m_simulator.start(m_dir.path().toStdString(),
+                          {.capturePort = 0, .photoWidth = 640, .photoHeight = 480});
         m_tls = TlsConfiguration::withExtraCaFile(m_dir.filePath("ca.pem"));
     }
 

@@ -71,8 +71,7 @@ private Q_SLOTS:
         QTest::newRow("a stray last character") << valid + "Q";
         QTest::newRow("no padding") << jpeg.toBase64(QByteArray::OmitTrailingEquals);
         QTest::newRow("line breaks") << QByteArray(valid).insert(40, "\r\n");
-        QTest::newRow("URL alphabet")
-            << QByteArray(valid).replace('+', '-').replace('/', '_');
+        QTest::newRow("URL alphabet") << QByteArray(valid).replace('+', '-').replace('/', '_');
         QTest::newRow("a character outside the alphabet") << QByteArray(valid).replace(8, 1, "!");
         QTest::newRow("text, not a JPEG") << QByteArray("hello").toBase64();
         QTest::newRow("a PNG") << encodeImage({64, 48}, "PNG").toBase64();
@@ -84,8 +83,7 @@ private Q_SLOTS:
     void whatIsNotAPhotographIsRefused() {
         QFETCH(QByteArray, base64);
         QVERIFY_THROWS_EXCEPTION(
-            CapturedPhotoError,
-            awaitTask(CapturedPhoto::decode(base64.toStdString(), {100, 100})));
+            CapturedPhotoError, awaitTask(CapturedPhoto::decode(base64.toStdString(), {100, 100})));
     }
 
 private:

@@ -28,8 +28,8 @@ private Q_SLOTS:
             << std::optional<QString>("loading") << std::optional<QString>("rotateNintyDeg")
             << QStringList{"Wird hochgeladen…",
                            "Bitte das Gerät um 90 Grad im Uhrzeigersinn drehen"};
-        QTest::newRow("plain text") << std::optional<QString>("Sending")
-                                    << std::optional<QString>() << QStringList{"Sending"};
+        QTest::newRow("plain text") << std::optional<QString>("Sending") << std::optional<QString>()
+                                    << QStringList{"Sending"};
     }
 
     void texts() {
