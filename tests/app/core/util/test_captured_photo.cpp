@@ -46,8 +46,8 @@ private Q_SLOTS:
         QCOMPARE(photo.fullSize(), QSize(1200, 800));
         // The bytes stay the camera's, for the upload.
         QCOMPARE(photo.jpeg(), m_jpeg);
-        QCOMPARE(awaitTask(CapturedPhoto::previewOf(photo.jpeg(), box / 2)).width(),
-                 qMin(preview.width(), box.width() / 2));
+        QCOMPARE(awaitTask(CapturedPhoto::previewOf(photo.jpeg(), box / 2)).size(),
+                 QSize(1200, 800).scaled(box / 2, Qt::KeepAspectRatio).boundedTo({1200, 800}));
     }
 
     // The work is handed to a worker: the call returns before the photograph is decoded.
