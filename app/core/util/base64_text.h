@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QStringView>
+#include <QByteArrayView>
 
 #include <optional>
 
@@ -10,6 +10,6 @@ class Base64Text {
 public:
     // The bytes of |text|; nothing when it is not padded standard Base64 (a length that is not
     // a multiple of four, a character outside the alphabet, "=" other than one or two at the
-    // end). The empty text is the empty byte string.
-    static std::optional<QByteArray> decode(QStringView text);
+    // end). The empty text is the empty byte string. |text| is read in place, never copied.
+    static std::optional<QByteArray> decode(QByteArrayView text);
 };

@@ -1,5 +1,7 @@
 #include "core/util/captured_photo.h"
 
+#include "core/util/base64_text.h"
+
 #include <QBuffer>
 #include <QCoroFuture>
 #include <QImageReader>
@@ -10,17 +12,9 @@
 
 namespace {
 
-// Standard alphabet with padding, nothing else: a stray character, a missing pad or a last
-// group of one character is refused, never decoded into fewer bytes.
 QByteArray decodeBase64(const std::string& text) {
-    if (text.empty() || text.size() % 4 != 0)
-        throw CapturedPhotoError("the photograph is not valid Base64 text");
-    // Read in place: no copy of the text is made before decoding.
-    const QByteArray view =
-        QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size()));
-    auto decoded = QByteArray::fromBase64Encoding(
-        view, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
+    std::optional<QByteArray> decoded = Base64Text::decode(text);
+    if (!decoded || decoded->isEmpty())
         throw CapturedPhotoError("the photograph is not valid Base64 text");
     return std::move(*decoded);
 }

@@ -48,6 +48,8 @@ protected:
 } // namespace
 
 void LoadingUtils::showLoadingDialog(QWidget* context, const LoadingDialogOptions& options) {
+    if (Navigator::hasLeft(context))
+        return;
     auto* card = new UploadProgressCard(options);
     Route* route = Route::dialog(card, false);
     // The same name as the other progress dialog, so that hideLoadingDialog closes either.

@@ -41,6 +41,11 @@ bool Navigator::hasLeft(const QWidget* widget) {
     return false;
 }
 
+bool Navigator::holdsRoute(const QWidget* screen) {
+    const Navigator* navigator = of(screen);
+    return navigator && navigator->routeOf(screen);
+}
+
 bool Navigator::animationsEnabled() {
     return g_animationsEnabled;
 }

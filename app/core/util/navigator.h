@@ -32,6 +32,8 @@ public:
     // removed, but not deleted yet). Such a widget shows nothing more: notices and dialogs
     // asked for from it are dropped.
     static bool hasLeft(const QWidget* widget);
+    // True while |screen| is the widget of one of its navigator's routes.
+    static bool holdsRoute(const QWidget* screen);
     static bool animationsEnabled();
     static void setAnimationsEnabled(bool enabled);
 

@@ -3,7 +3,7 @@
 #include "core/constants/app_colors.h"
 #include "core/util/async_task.h"
 #include "core/util/component/button_component_desktop.h"
-#include "core/util/component/icon_button.h"
+#include "core/util/component/icon_button_component.h"
 #include "core/util/component/snackbar_component.h"
 #include "core/util/component/text_component.h"
 #include "core/util/component/top_bar.h"
@@ -20,11 +20,6 @@ namespace {
 constexpr double kButtonWidthFactor = 0.22;
 constexpr QChar kLogOffGlyph(0xe9ba);
 
-bool isOnNavigator(const QWidget* screen) {
-    const Navigator* navigator = Navigator::of(screen);
-    return navigator && navigator->routeOf(screen);
-}
-
 } // namespace
 
 HomeScreen::HomeScreen(const QString& userId, QWidget* parent)
@@ -38,10 +33,11 @@ HomeScreen::HomeScreen(const QString& userId, QWidget* parent)
     auto* logOffText = new TextComponent(
         QStringLiteral("logout"), Qt::AlignRight | Qt::AlignVCenter,
         TextStyle{QStringLiteral("Roboto"), 16, QFont::Medium, false, 1.0, AppColors::white}, 1);
-    m_logOff = new IconButton(kLogOffGlyph, logOffText->displayedText(), AppColors::white, 24);
+    m_logOff =
+        new IconButtonComponent(kLogOffGlyph, 24, AppColors::white, logOffText->displayedText());
     connect(logOffText, &TextComponent::displayedTextChanged, m_logOff,
             &QWidget::setAccessibleName);
-    connect(m_logOff, &QToolButton::clicked, this, &HomeScreen::logOff);
+    connect(m_logOff, &QAbstractButton::clicked, this, &HomeScreen::logOff);
     titleBar->setTrailing(logOffText);
     titleBar->setTrailing(m_logOff);
 
@@ -76,7 +72,7 @@ void HomeScreen::resizeEvent(QResizeEvent* event) {
 QCoro::Task<> HomeScreen::lookUpProduct() {
     QPointer<HomeScreen> self(this);
     const auto answer = co_await _homeProvider->getImgCheckResponse(m_userId);
-    if (!self || !isOnNavigator(this))
+    if (!self || !Navigator::holdsRoute(this))
         co_return;
     // A successful answer without a product has nothing to show either.
     if (!answer || !answer->success || !answer->data) {

@@ -5,7 +5,7 @@
 
 class ButtonComponentDesktop;
 class HomeProvider;
-class IconButton;
+class IconButtonComponent;
 
 // The product lookup: "next" asks which product waits for the signed-in user and opens its
 // details; the log-off icon returns to the sign-in screen.
@@ -16,7 +16,7 @@ public:
 
     QString userId() const { return m_userId; }
     ButtonComponentDesktop* nextButton() const { return m_next; }
-    IconButton* logOffButton() const { return m_logOff; }
+    IconButtonComponent* logOffButton() const { return m_logOff; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -30,5 +30,5 @@ private:
     const QString m_userId;
     HomeProvider* _homeProvider = nullptr;
     ButtonComponentDesktop* m_next;
-    IconButton* m_logOff = nullptr;
+    IconButtonComponent* m_logOff = nullptr;
 };

@@ -3,9 +3,10 @@
 #include "core/util/async_task.h"
 #include "core/util/component/alert_util.h"
 #include "core/util/component/button_component_desktop.h"
+#include "core/util/component/icon_button_component.h"
 #include "core/util/component/loading_dialog.h"
 #include "core/util/component/text_component.h"
-#include "core/util/component/title_bar.h"
+#include "core/util/component/top_bar.h"
 #include "core/util/loading_utils.h"
 #include "core/util/logger_util.h"
 #include "core/util/navigator.h"
@@ -18,7 +19,6 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -33,7 +33,7 @@ const TextStyle kHeaderStyle{QStringLiteral("Roboto"), 16, QFont::Bold, false, 1
 
 IndustrialCameraFileUploadScreen::IndustrialCameraFileUploadScreen(const SingleFileUploadArgs& args,
                                                                    QWidget* parent)
-    : QWidget(parent), m_args(args), m_titleBar(new TitleBar(QStringLiteral("takePicture"))),
+    : QWidget(parent), m_args(args), m_titleBar(new TopBar(QStringLiteral("takePicture"))),
       m_header(
           new TextComponent(QStringLiteral("photoNumber ") + QString::number(args.currentFileCount),
                             Qt::AlignHCenter, kHeaderStyle)),
@@ -96,11 +96,6 @@ void IndustrialCameraFileUploadScreen::initState() {
         _getCameraProvider = &scope->read<GetCameraProvider>();
 }
 
-bool IndustrialCameraFileUploadScreen::isMounted() const {
-    const Navigator* navigator = Navigator::of(this);
-    return navigator && navigator->routeOf(this);
-}
-
 void IndustrialCameraFileUploadScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The main action has the keyboard from the start.
@@ -137,7 +132,7 @@ QCoro::Task<> IndustrialCameraFileUploadScreen::getImageFromPythonCamera() {
     if (!provider)
         throw std::logic_error("the camera screen is not inside the provider scope");
     GetCameraImgResWrapper answer = co_await provider->getCameraImageApiProvider();
-    if (!self || !isMounted())
+    if (!self || !Navigator::holdsRoute(this))
         co_return;
     if (answer.success != true) {
         AlertUtil::showSnackBar(this, answer.message ? QString::fromStdString(*answer.message)
@@ -150,7 +145,7 @@ QCoro::Task<> IndustrialCameraFileUploadScreen::getImageFromPythonCamera() {
     // Base64 and JPEG are decoded on a worker; the screen stays responsive meanwhile.
     CapturedPhoto photo =
         co_await CapturedPhoto::decode(std::move(*answer.path), m_preview->pictureBox());
-    if (!self || !isMounted() || arrival < m_answerShown)
+    if (!self || !Navigator::holdsRoute(this) || arrival < m_answerShown)
         co_return;
     m_answerShown = arrival;
     setCapturedImage(std::move(photo));
@@ -231,7 +226,7 @@ QCoro::Task<> IndustrialCameraFileUploadScreen::upload() {
     if (!self)
         co_return;
     m_uploading = false;
-    if (!isMounted()) {
+    if (!Navigator::holdsRoute(this)) {
         LoadingDialog::hideLoadingDialog(m_realContext);
         co_return;
     }

@@ -15,7 +15,7 @@ class GetCameraProvider;
 class PhotoPreview;
 class QStackedWidget;
 class TextComponent;
-class TitleBar;
+class TopBar;
 
 // One photograph of a series: captured through the local capture service, checked in the
 // preview and uploaded under the article's Lager number. The next photograph replaces this
@@ -30,7 +30,7 @@ public:
     // The photograph last captured, if any.
     const std::optional<CapturedPhoto>& capturedImage() const { return m_capturedImage; }
 
-    TitleBar* titleBar() const { return m_titleBar; }
+    TopBar* titleBar() const { return m_titleBar; }
     CaptureTile* captureTile() const { return m_captureTile; }
     PhotoPreview* preview() const { return m_preview; }
     ButtonComponentDesktop* retakeButton() const { return m_retake; }
@@ -42,8 +42,6 @@ protected:
 
 private:
     void initState();
-    // Still one of the navigator's routes: a screen that has left it shows nothing more.
-    bool isMounted() const;
     QCoro::Task<> getImageFromPythonCamera();
     QCoro::Task<> upload();
     void postImgBucketResHandling(const QString& statusCode, QWidget* realContext);
@@ -64,7 +62,7 @@ private:
     bool m_focusPlaced = false;
     QPointer<QWidget> m_realContext;
 
-    TitleBar* m_titleBar;
+    TopBar* m_titleBar;
     TextComponent* m_header;
     QStackedWidget* m_pictureArea;
     CaptureTile* m_captureTile;

@@ -4,11 +4,12 @@
 #include "core/constants/input_validation.h"
 #include "core/util/async_task.h"
 #include "core/util/component/button_component_desktop.h"
-#include "core/util/component/icon_button.h"
+#include "core/util/component/icon_button_component.h"
 #include "core/util/component/loading_dialog.h"
 #include "core/util/component/snackbar_component.h"
 #include "core/util/component/text_filed_component.h"
 #include "core/util/component/top_bar.h"
+#include "core/util/loading_utils.h"
 #include "core/util/logger_util.h"
 #include "core/util/navigator.h"
 #include "platform/provider_scope.h"
@@ -25,11 +26,6 @@ namespace {
 
 constexpr double kButtonWidthFactor = 0.22;
 constexpr int kDescriptionLines = 8;
-
-bool isOnNavigator(const QWidget* screen) {
-    const Navigator* navigator = Navigator::of(screen);
-    return navigator && navigator->routeOf(screen);
-}
 
 TextFiledComponent::Validator emptyCheck(const QString& fieldName) {
     return [fieldName](const QString& value) {
@@ -122,7 +118,7 @@ QCoro::Task<> SupportScreen::submit() {
     if (!validateForm())
         co_return;
     QPointer<SupportScreen> self(this);
-    LoadingDialog::showLoadingDialog(this);
+    LoadingUtils::showLoadingDialog(this);
     std::optional<SupportResponseWrapper> answer;
     try {
         answer = co_await _supportProvider->supportProvider(m_description.text(), m_title.text());
@@ -130,7 +126,7 @@ QCoro::Task<> SupportScreen::submit() {
         // Not an answer of the support server (an HTML page, say): the form stays as it was.
         LoggerUtil::printException(error);
     }
-    if (!self || !isOnNavigator(this))
+    if (!self || !Navigator::holdsRoute(this))
         co_return;
     LoadingDialog::hideLoadingDialog(this);
     if (!answer)

@@ -2,7 +2,7 @@
 
 #include "core/util/async_task.h"
 #include "core/util/component/button_component_desktop.h"
-#include "core/util/component/icon_button.h"
+#include "core/util/component/icon_button_component.h"
 #include "core/util/component/text_component.h"
 #include "core/util/component/top_bar.h"
 #include "core/util/navigator.h"
@@ -17,11 +17,6 @@
 namespace {
 
 constexpr double kButtonWidthFactor = 0.22;
-
-bool isOnNavigator(const QWidget* screen) {
-    const Navigator* navigator = Navigator::of(screen);
-    return navigator && navigator->routeOf(screen);
-}
 
 } // namespace
 
@@ -84,7 +79,7 @@ void UserDetailsScreen::resizeEvent(QResizeEvent* event) {
 QCoro::Task<> UserDetailsScreen::startSeries() {
     QPointer<UserDetailsScreen> self(this);
     const auto user = co_await _commonProvider->getUserLoginObjPrefs();
-    if (!self || !isOnNavigator(this) || !user)
+    if (!self || !Navigator::holdsRoute(this) || !user)
         co_return;
     Navigator::of(this)->pushNamed(
         QStringLiteral("indusrtialCamera"),

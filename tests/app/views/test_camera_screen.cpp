@@ -1,36 +1,27 @@
-#include "app_config.h"
-#include "configuration.h"
-#include "core/services/dio_client_network.h"
-#include "core/services/dio_client_network_bucket.h"
-#include "core/services/service_locator.h"
+#include "app_environment.h"
 #include "core/util/component/button_component_desktop.h"
+#include "core/util/component/icon_button_component.h"
 #include "core/util/component/notice_area.h"
 #include "core/util/component/text_component.h"
-#include "core/util/component/title_bar.h"
+#include "core/util/component/text_filed_component.h"
+#include "core/util/component/top_bar.h"
 #include "core/util/error_hooks.h"
 #include "core/util/navigator.h"
-#include "engine/method_channel.h"
-#include "main.h"
-#include "platform/desktop_screen.h"
-#include "simulator_fixture.h"
 #include "stdout_capture.h"
 #include "test_support.h"
-#include "translations/localization_scope.h"
 #include "views/desktop/capture_tile.h"
 #include "views/desktop/home_screen.h"
 #include "views/desktop/industrial_camera_file_upload_screen.h"
+#include "views/desktop/login_screen.h"
 #include "views/desktop/photo_preview.h"
+#include "views/desktop/user_details_screen.h"
 #include "views/mobile/Screen/login_page.h"
 
-#include <QCoroTask>
 #include <QLabel>
-#include <QToolButton>
 
 namespace {
 
 using CameraScreen = IndustrialCameraFileUploadScreen;
-
-TestEnvironment* g_environment = nullptr;
 
 template <typename Screen> Screen* top(DesktopScreen& desktop) {
     Route* route = desktop.navigator()->topRoute();
@@ -60,31 +51,12 @@ class TestCameraScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() {
-        m_sim.start();
-        const QString ini = QString::fromStdString((m_sim.dir() / "app.ini").string());
-        Configuration config = Configuration::load({"--config", ini}, {});
-        config.storageDir = m_storage.path();
-        m_scope = std::make_unique<LocalizationScope>(nullptr);
-        QCoro::waitFor(m_scope->initialize(QStringLiteral("en_US")));
-        app::setupDependencies(config);
-        AppConfig::create({.baseUrl = config.classificationBaseUrl, .flavor = FlavorEnum::staging});
-        m_connectivity = std::make_unique<tavrel::MethodChannel>(g_environment->messenger(),
-                                                                 "tavrel/connectivity");
-        m_connectivity->setMethodCallHandler([](const std::string&, const nlohmann::json&,
-                                                const tavrel::MethodChannel::Respond& respond) {
-            respond(tavrel::MethodReply::success(std::vector<std::string>{"ethernet"}));
-        });
-        QCoro::waitFor(serviceLocatorInstance().get<DioClientNetwork>().initializeDioClientNetwork(
-            std::nullopt, config.classificationBaseUrl));
-        QCoro::waitFor(serviceLocatorInstance()
-                           .get<DioClientNetworkBucket>()
-                           .initializeBucketDioClientNetwork());
         ErrorHooks::setUncaughtErrorHandler(
             [this](const QString& description) { m_reports << description; });
     }
 
     void init() {
-        m_sim.simulator.faults().reset();
+        m_env.reset();
         restartCapture();
         m_reports.clear();
     }
@@ -159,6 +131,49 @@ private Q_SLOTS:
         }
     }
 
+    // An operator's way through two articles: sign in, the product waiting, its photographs
+    // (four when its "OVP" is "No"), and home again for the next one.
+    void shiftFromSignInThroughTwoArticles() {
+        DesktopScreen desktop;
+        desktop.resize(1280, 720);
+        desktop.show();
+        desktop.navigator()->pushAndRemoveUntil(Route::page(new LoginScreen));
+        QTest::qWait(0);
+        const auto fields = top<LoginScreen>(desktop)->findChildren<TextFiledComponent*>();
+        QTest::keyClicks(fields[0]->editor(), "operator1");
+        QTest::keyClicks(fields[1]->editor(), "lager2024");
+        QTest::keyClick(fields[1]->editor(), Qt::Key_Return);
+        int photographs = 0;
+        for (int article = 1; article <= 2; ++article) {
+            HomeScreen* home = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((home = top<HomeScreen>(desktop)), 10000);
+            QCOMPARE(desktop.navigator()->routes().size(), 1);
+            QTest::mouseClick(home->nextButton(), Qt::LeftButton);
+            UserDetailsScreen* details = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((details = top<UserDetailsScreen>(desktop)), 5000);
+            const QString lager = QString::fromStdString(details->product().lagerNumber);
+            const int total = details->product().ovp == "No" ? 4 : 1;
+            QTest::mouseClick(details->nextButton(), Qt::LeftButton);
+            for (int photo = 1; photo <= total; ++photo, ++photographs) {
+                CameraScreen* camera = nullptr;
+                QTRY_VERIFY_WITH_TIMEOUT((camera = top<CameraScreen>(desktop)) &&
+                                             camera->args().currentFileCount == photo,
+                                         5000);
+                QCOMPARE(camera->args().totalFileCount, total);
+                capture(camera);
+                const QByteArray bytes = camera->capturedImage()->jpeg();
+                QTest::mouseClick(camera->weiterButton(), Qt::LeftButton);
+                QTRY_COMPARE_WITH_TIMEOUT(storedUpload(lager, QString("P%1.jpg").arg(photo)), bytes,
+                                          10000);
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(top<HomeScreen>(desktop), 10000);
+        QCOMPARE(desktop.navigator()->routes().size(), 1);
+        QCOMPARE(requests("/upload").size(), static_cast<std::size_t>(photographs));
+        QCOMPARE(requests("/CaptureImage").size(), static_cast<std::size_t>(photographs));
+        QVERIFY(m_reports.isEmpty());
+    }
+
     void onlyStatus200Advances_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("drop");
@@ -194,7 +209,8 @@ private Q_SLOTS:
 
         const std::size_t uploadsBefore = requests("/upload").size();
         QTest::mouseClick(camera->weiterButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(top<CameraScreen>(desktop) != camera, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(top<CameraScreen>(desktop) && top<CameraScreen>(desktop) != camera,
+                                 10000);
         QCOMPARE(top<CameraScreen>(desktop)->args().currentFileCount, 2);
         const auto uploads = requests("/upload");
         QCOMPARE(uploads.size(), uploadsBefore + 1);
@@ -227,7 +243,8 @@ private Q_SLOTS:
         QTest::newRow("path not a JPEG")
             << QByteArray(R"({"success": true, "path": "aGVsbG8="})") << 200 << QString();
         QTest::newRow("path a JPEG cut short")
-            << (R"({"success": true, "path": ")" + photo.left(photo.size() / 2).toBase64() + "\"}")
+            << QByteArray("{\"success\": true, \"path\": \"" +
+                          photo.left(photo.size() / 2).toBase64() + "\"}")
             << 200 << QString();
     }
 
@@ -293,7 +310,8 @@ private Q_SLOTS:
         QWidget* details = desktop.navigator()->routes().first()->widget();
         capture(camera);
         QTest::mouseClick(camera->weiterButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(top<CameraScreen>(desktop) != camera, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(top<CameraScreen>(desktop) && top<CameraScreen>(desktop) != camera,
+                                 10000);
         CameraScreen* second = top<CameraScreen>(desktop);
         QCOMPARE(second->args().currentFileCount, 2);
 
@@ -438,27 +456,15 @@ private:
     }
 
     std::vector<nlohmann::ordered_json> requests(const std::string& path) const {
-        std::vector<nlohmann::ordered_json> found;
-        for (const auto& request : m_sim.requestLog())
-            if (request["path"] == path)
-                found.push_back(request);
-        return found;
+        return m_env.requests(path);
     }
 
-    SimulatorFixture m_sim;
-    QTemporaryDir m_storage;
-    std::unique_ptr<LocalizationScope> m_scope;
-    std::unique_ptr<tavrel::MethodChannel> m_connectivity;
+    AppEnvironment m_env{QStringLiteral("en_US")};
+    SimulatorFixture& m_sim = m_env.sim;
     QStringList m_reports;
     std::size_t m_uploadsAtStart = 0;
     bool m_captureStopped = false;
 };
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    TestEnvironment environment;
-    g_environment = &environment;
-    TestCameraScreen test;
-    return QTest::qExec(&test, argc, argv);
-}
+TAVREL_TEST_MAIN(TestCameraScreen)
 #include "test_camera_screen.moc"

@@ -7,6 +7,7 @@
 #include "core/util/component/country_flag.h"
 #include "core/util/component/dialog_text_button.h"
 #include "core/util/component/elevated_button_component.h"
+#include "core/util/component/icon_button_component.h"
 #include "core/util/component/text_component.h"
 #include "core/util/component/top_bar.h"
 #include "core/util/engine_binding.h"
@@ -38,7 +39,6 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSettings>
-#include <QToolButton>
 
 namespace {
 

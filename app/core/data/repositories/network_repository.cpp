@@ -37,7 +37,7 @@ QCoro::Task<SupportResponseWrapper> NetworkRepository::sendHelpAndSupportApi(QSt
 
 QCoro::Task<std::optional<int>>
 NetworkRepository::uploadImageDio(QString base64, QString lagerNumber, QString nameStem) {
-    const std::optional<QByteArray> decoded = Base64Text::decode(base64);
+    const std::optional<QByteArray> decoded = Base64Text::decode(base64.toLatin1());
     if (!decoded)
         throw std::invalid_argument("the photograph is not valid Base64 text");
     co_return co_await uploadImageBytes(std::move(*decoded), std::move(lagerNumber),

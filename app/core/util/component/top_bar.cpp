@@ -1,13 +1,13 @@
 #include "core/util/component/top_bar.h"
 
 #include "core/constants/app_colors.h"
+#include "core/util/component/icon_button_component.h"
 #include "core/util/component/text_component.h"
 #include "core/util/navigator.h"
 #include "translations/localization_scope.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QToolButton>
 
 namespace {
 
@@ -18,27 +18,16 @@ const TextStyle kTitleStyle{QStringLiteral("Roboto"), 20, QFont::Medium, false, 
 } // namespace
 
 TopBar::TopBar(const QString& title, QWidget* parent)
-    : QWidget(parent), m_row(new QHBoxLayout(this)), m_back(new QToolButton),
+    : QWidget(parent), m_row(new QHBoxLayout(this)),
+      m_back(new IconButtonComponent(kArrowBack, 24, AppColors::white, QString())),
       m_title(new TextComponent(title, Qt::AlignLeft | Qt::AlignVCenter, kTitleStyle, 1)) {
     setFixedHeight(kHeight);
     m_row->setContentsMargins(4, 0, 16, 0);
     m_row->setSpacing(8);
 
-    QFont icons(QStringLiteral("Material Icons"));
-    icons.setPixelSize(24);
-    m_back->setFont(icons);
-    m_back->setText(QString(kArrowBack));
-    m_back->setAutoRaise(true);
     m_back->setFixedSize(48, 48);
-    m_back->setCursor(Qt::PointingHandCursor);
-    m_back->setFocusPolicy(Qt::StrongFocus);
-    m_back->setStyleSheet(
-        QStringLiteral("QToolButton { color: white; border: 2px solid "
-                       "transparent; border-radius: 24px; }"
-                       "QToolButton:focus { border-color: white; }"
-                       "QToolButton:hover { background: rgba(255,255,255,40); }"));
     m_back->hide();
-    connect(m_back, &QToolButton::clicked, this, &TopBar::goBack);
+    connect(m_back, &QAbstractButton::clicked, this, &TopBar::goBack);
     // The arrow says what it does in the tooltip, so its name is a text the operator sees.
     auto retranslate = [this] {
         const auto* scope = LocalizationScope::current();

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
+class IconButtonComponent;
 class QHBoxLayout;
-class QToolButton;
 class TextComponent;
 
 // The bar across the top of a page: a back arrow while there is a route below the page,
@@ -16,7 +16,7 @@ public:
     explicit TopBar(const QString& title, QWidget* parent = nullptr);
 
     TextComponent* title() const { return m_title; }
-    QToolButton* backButton() const { return m_back; }
+    IconButtonComponent* backButton() const { return m_back; }
     void setTrailing(QWidget* widget);
 
 protected:
@@ -28,6 +28,6 @@ private:
     void goBack();
 
     QHBoxLayout* m_row;
-    QToolButton* m_back;
+    IconButtonComponent* m_back;
     TextComponent* m_title;
 };

@@ -1,6 +1,6 @@
 #include "app_environment.h"
 #include "core/util/component/button_component_desktop.h"
-#include "core/util/component/icon_button.h"
+#include "core/util/component/icon_button_component.h"
 #include "core/util/component/notice_area.h"
 #include "core/util/component/text_component.h"
 #include "core/util/component/top_bar.h"
