@@ -91,6 +91,23 @@ void shapeDelivery(const Fault& fault, httplib::Response& response) {
         });
 }
 
+// The services played here send their answers as they are. The server library would compress a
+// JSON answer for a client that accepts it (with brotli, a 16 MB photograph takes a minute);
+// a body given with its length goes out unchanged.
+void sendUncompressed(httplib::Response& response) {
+    if (response.body.empty()) {
+        return;
+    }
+    auto body = std::make_shared<const std::string>(std::move(response.body));
+    response.body.clear();
+    const std::string contentType = response.get_header_value("Content-Type");
+    response.headers.erase("Content-Type");
+    response.set_content_provider(
+        body->size(), contentType, [body](size_t offset, size_t length, httplib::DataSink& sink) {
+            return sink.write(body->data() + offset, std::min(length, body->size() - offset));
+        });
+}
+
 } // namespace
 
 void RequestPipeline::serve(const std::string& service, const Routes& routes,
@@ -130,4 +147,5 @@ void RequestPipeline::serve(const std::string& service, const Routes& routes,
     if (fault) {
         shapeDelivery(*fault, response);
     }
+    sendUncompressed(response);
 }

@@ -233,10 +233,15 @@ private slots:
     void captureHandsOutTheFourTurnsInTurn() {
         std::vector<QByteArray> photos;
         for (int capture = 1; capture <= 5; ++capture) {
-            const auto result = fixture.capture()->Post("/CaptureImage", "", "application/json");
+            // Sent as a Qt client asks; the answer still comes uncompressed, as the camera's
+            // own service sends it.
+            const auto result = fixture.capture()->Post(
+                "/CaptureImage", {{"Accept-Encoding", "zstd, br, gzip, deflate"}}, "",
+                "application/json");
             QVERIFY(result);
             QCOMPARE(result->status, 200);
             QCOMPARE(result->get_header_value("Content-Type"), "application/json");
+            QVERIFY(!result->has_header("Content-Encoding"));
             const json answer = json::parse(result->body);
             QCOMPARE(keysOf(answer), (std::vector<std::string>{"path", "success", "message"}));
             QCOMPARE(answer["success"], true);
