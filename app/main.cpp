@@ -20,7 +20,6 @@
 
 #include "engine/app_entry.h"
 
-#include <QCoroTimer>
 #include <QDir>
 #include <QFile>
 #include <QVBoxLayout>
@@ -68,7 +67,7 @@ QCoro::Task<> main(StartupContext context) {
     // 1. The binding to the engine; the host registers its plugins before the first
     //    turn of the event loop, so the steps below wait for it.
     EngineBinding::ensureInitialized(context.messenger, context.assetsPath);
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await waitFor(std::chrono::milliseconds(0));
 
     // 2. The cloud core with the project settings.
     const Configuration& configuration = context.configuration;
@@ -99,7 +98,7 @@ QCoro::Task<> main(StartupContext context) {
     QPointer<QWidget> root = context.rootWidget;
     startTask([](QPointer<QWidget> root, LocalizationScope* scope,
                  Configuration configuration) -> QCoro::Task<> {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_await waitFor(std::chrono::milliseconds(0));
         setupDependencies(configuration);
         TestCredentials::configure({configuration.testUsername, configuration.testPassword});
         AppConfig::create(

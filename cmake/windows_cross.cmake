@@ -13,14 +13,17 @@ if(TAVREL_WINDOWS_DEPS)
   # Qt's build tools (moc, rcc, uic) are the build machine's own, of the same version.
   set(QT_HOST_PATH /usr)
   set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
-  find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Test)
-  find_package(QCoro6 REQUIRED COMPONENTS Core Network)
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Concurrent Test)
+  # QCoro's header part, which is all the program uses.
+  add_library(QCoro6::Coro INTERFACE IMPORTED)
+  target_include_directories(QCoro6::Coro INTERFACE "${TAVREL_WINDOWS_DEPS}/include/qcoro6"
+    "${TAVREL_WINDOWS_DEPS}/include/qcoro6/qcoro" "${TAVREL_WINDOWS_DEPS}/include/qcoro6/QCoro")
+  target_link_libraries(QCoro6::Coro INTERFACE Qt6::Core)
   find_path(TAVREL_SODIUM_INCLUDE_DIR sodium.h REQUIRED)
   find_library(TAVREL_SODIUM_LIBRARY sodium REQUIRED)
   add_library(PkgConfig::SODIUM INTERFACE IMPORTED)
   target_include_directories(PkgConfig::SODIUM INTERFACE "${TAVREL_SODIUM_INCLUDE_DIR}")
   target_link_libraries(PkgConfig::SODIUM INTERFACE "${TAVREL_SODIUM_LIBRARY}")
-  qcoro_enable_coroutines()
   set(CMAKE_AUTOMOC ON)
 endif()
 

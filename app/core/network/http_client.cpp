@@ -4,7 +4,7 @@
 #include "core/network/single_send_body.h"
 #include "core/util/json_text.h"
 
-#include <QCoroNetworkReply>
+#include <QCoroSignal>
 #include <QNetworkRequest>
 
 #include <string>
@@ -175,7 +175,8 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequestOptions request, HttpBody 
     auto* watchdog = new HttpReplyWatchdog(
         reply, {m_options.connectTimeout, m_options.sendTimeout, m_options.receiveTimeout},
         maxAnswerBytes, !encoded.bytes.isEmpty());
-    co_await reply;
+    if (!reply->isFinished())
+        co_await qCoro(reply, &QNetworkReply::finished);
     // Resumed inside the reply's finished signal: it may only go later.
     reply->deleteLater();
 

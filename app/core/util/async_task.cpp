@@ -2,6 +2,9 @@
 
 #include "core/util/error_hooks.h"
 
+#include <QCoroSignal>
+#include <QTimer>
+
 namespace {
 
 QCoro::Task<> runReportingErrors(QCoro::Task<> task) {
@@ -16,4 +19,11 @@ QCoro::Task<> runReportingErrors(QCoro::Task<> task) {
 
 void startTask(QCoro::Task<> task) {
     runReportingErrors(std::move(task));
+}
+
+QCoro::Task<> waitFor(std::chrono::milliseconds duration) {
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(duration);
+    co_await qCoro(&timer, &QTimer::timeout);
 }

@@ -12,7 +12,6 @@
 #include "provider/splash_provider.h"
 #include "views/desktop/login_screen.h"
 
-#include <QCoroTimer>
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
@@ -67,7 +66,7 @@ void SplashScreen::initState() {
 QCoro::Task<> SplashScreen::checkLoginStatus() {
     QPointer<SplashScreen> self(this);
     CommonProvider* common = _commonProvider;
-    co_await QCoro::sleepFor(kDisplayTime);
+    co_await waitFor(kDisplayTime);
     if (!self)
         co_return;
     co_await recordingFailure([common]() -> QCoro::Task<> {
