@@ -12,7 +12,6 @@
 #include "provider/home_provider.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,8 +47,6 @@ HomeScreen::HomeScreen(const QString& userId, QWidget* parent)
     layout->addWidget(m_next, 0, Qt::AlignHCenter);
     layout->addStretch(1);
     setTabOrder(m_next, m_logOff);
-
-    QTimer::singleShot(0, this, &HomeScreen::initState);
 }
 
 void HomeScreen::initState() {
@@ -58,6 +55,9 @@ void HomeScreen::initState() {
 }
 
 void HomeScreen::showEvent(QShowEvent* event) {
+    // The state holders are read once the screen is in the navigator, before any input.
+    if (!_homeProvider)
+        initState();
     QWidget::showEvent(event);
     // Back on screen, the keyboard starts again at the main action.
     if (!isAncestorOf(focusWidget()))

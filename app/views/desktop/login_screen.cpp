@@ -21,7 +21,6 @@
 #include "translations/localization_scope.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -104,13 +103,18 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent) {
     auto* screenLayout = new QVBoxLayout(this);
     screenLayout->setContentsMargins(0, 0, 0, 0);
     screenLayout->addWidget(new ScrollingBody(body));
-
-    QTimer::singleShot(0, this, &LoginScreen::initState);
 }
 
 void LoginScreen::initState() {
     if (ProviderScope* scope = ProviderScope::of(this))
         _loginProvider = &scope->read<LoginProvider>();
+}
+
+void LoginScreen::showEvent(QShowEvent* event) {
+    // The state holders are read once the screen is in the navigator, before any input.
+    if (!_loginProvider)
+        initState();
+    QWidget::showEvent(event);
 }
 
 void LoginScreen::resizeEvent(QResizeEvent* event) {

@@ -17,7 +17,6 @@
 
 #include <QPointer>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -84,8 +83,6 @@ SupportScreen::SupportScreen(QWidget* parent)
     setTabOrder(titleBar->backButton(), m_titleField->editor());
     setTabOrder(m_titleField->editor(), m_descriptionField->editor());
     setTabOrder(m_descriptionField->editor(), m_submit);
-
-    QTimer::singleShot(0, this, &SupportScreen::initState);
 }
 
 void SupportScreen::initState() {
@@ -94,6 +91,9 @@ void SupportScreen::initState() {
 }
 
 void SupportScreen::showEvent(QShowEvent* event) {
+    // The state holders are read once the screen is in the navigator, before any input.
+    if (!_supportProvider)
+        initState();
     QWidget::showEvent(event);
     if (!isAncestorOf(focusWidget()))
         m_titleField->editor()->setFocus(Qt::OtherFocusReason);

@@ -11,7 +11,6 @@
 #include "provider/common_provider.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,8 +47,6 @@ UserDetailsScreen::UserDetailsScreen(const ImgCheckResponseWrapper& product, QWi
     layout->addWidget(details, 0, Qt::AlignHCenter);
     layout->addStretch(1);
     setTabOrder(titleBar->backButton(), m_next);
-
-    QTimer::singleShot(0, this, &UserDetailsScreen::initState);
 }
 
 int UserDetailsScreen::photographCount(const ImgCheckResponseWrapper& product) {
@@ -66,6 +63,9 @@ void UserDetailsScreen::initState() {
 }
 
 void UserDetailsScreen::showEvent(QShowEvent* event) {
+    // The state holders are read once the screen is in the navigator, before any input.
+    if (!_commonProvider)
+        initState();
     QWidget::showEvent(event);
     if (!isAncestorOf(focusWidget()))
         m_next->setFocus(Qt::OtherFocusReason);

@@ -8,7 +8,8 @@
 
 namespace {
 constexpr int kHeight = 60;
-}
+constexpr int kLabelPadding = 8;
+} // namespace
 
 ButtonComponentDesktop::ButtonComponentDesktop(const QString& buttonType, const QString& text,
                                                Action onTap, std::optional<double> width,
@@ -22,6 +23,8 @@ ButtonComponentDesktop::ButtonComponentDesktop(const QString& buttonType, const 
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setButtonWidth(width);
+    connect(label(), &TextComponent::displayedTextChanged, this,
+            &ButtonComponentDesktop::fitHeight);
 }
 
 void ButtonComponentDesktop::setButtonWidth(std::optional<double> width) {
@@ -35,7 +38,18 @@ QColor ButtonComponentDesktop::fillColor() const {
 
 QSize ButtonComponentDesktop::sizeHint() const {
     const int width = m_width ? static_cast<int>(*m_width) : window()->width();
-    return {width, kHeight};
+    return {width, height()};
+}
+
+void ButtonComponentDesktop::resizeEvent(QResizeEvent* event) {
+    fitHeight();
+    LabelledButton::resizeEvent(event);
+}
+
+// A label that wraps would be cut off by the usual height.
+void ButtonComponentDesktop::fitHeight() {
+    const int labelHeight = label()->heightForWidth(width() - kHeight);
+    setFixedHeight(qMax(kHeight, labelHeight + 2 * kLabelPadding));
 }
 
 QRect ButtonComponentDesktop::labelRect() const {

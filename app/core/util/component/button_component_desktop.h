@@ -4,8 +4,8 @@
 
 #include <optional>
 
-// The desktop screens' pill-shaped button, 60 high; as wide as the window unless a width
-// is given.
+// The desktop screens' pill-shaped button, 60 high, or higher when its label needs a second
+// or third line; as wide as the window unless a width is given.
 class ButtonComponentDesktop : public LabelledButton {
     Q_OBJECT
 public:
@@ -23,8 +23,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     QRect labelRect() const override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void fitHeight();
+
     QString m_buttonType;
     std::optional<double> m_width;
 };

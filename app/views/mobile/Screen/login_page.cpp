@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/util/engine_binding.h"
@@ -87,7 +86,6 @@ LoginPage::LoginPage(QWidget* parent)
     layout->addWidget(new ScrollingBody(content));
 
     redraw();
-    QTimer::singleShot(0, this, &LoginPage::initState);
 }
 
 void LoginPage::initState() {
@@ -97,6 +95,13 @@ void LoginPage::initState() {
     }
     m_packageInfo = PackageInfo::fromPlatform();
     redraw();
+}
+
+void LoginPage::showEvent(QShowEvent* event) {
+    // The state holders are read once the screen is in the navigator, before any input.
+    if (!m_loginProvider)
+        initState();
+    QWidget::showEvent(event);
 }
 
 void LoginPage::redraw() {

@@ -3,6 +3,8 @@
 #include "test_support.h"
 
 #include <QBuffer>
+#include <QSemaphore>
+#include <QThreadPool>
 
 namespace {
 
@@ -50,11 +52,16 @@ private Q_SLOTS:
                  QSize(1200, 800).scaled(box / 2, Qt::KeepAspectRatio).boundedTo({1200, 800}));
     }
 
-    // The work is handed to a worker: the call returns before the photograph is decoded.
+    // The work is handed to a worker: with every worker busy, the call still returns, and the
+    // photograph is decoded once a worker is free.
     void decodingRunsOffTheCallingThread() {
-        const QByteArray large = encodeImage({3000, 2000}, "JPEG");
-        auto task = CapturedPhoto::decode(base64Of(large), {300, 200});
+        QThreadPool* pool = QThreadPool::globalInstance();
+        QSemaphore release;
+        for (int i = 0; i < pool->maxThreadCount(); ++i)
+            pool->start([&release] { release.acquire(); });
+        auto task = CapturedPhoto::decode(base64Of(m_jpeg), {300, 200});
         QVERIFY(!task.isReady());
+        release.release(pool->maxThreadCount());
         QCOMPARE(awaitTask(std::move(task)).preview().size(), QSize(300, 200));
     }
 

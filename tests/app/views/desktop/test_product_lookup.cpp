@@ -114,6 +114,18 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(notice(desktop), QString("pleaseScan"), 5000);
     }
 
+    // A second Enter on the sign-in screen reaches "next" before the event loop has turned.
+    void nextAnswersAtOnce() {
+        m_env.signIn("operator1", "lager2024");
+        DesktopScreen desktop;
+        desktop.resize(1280, 720);
+        desktop.show();
+        desktop.navigator()->pushAndRemoveUntil(
+            desktop.navigator()->routeNamed("Home", QString("17")));
+        QTest::mouseClick(top<HomeScreen>(desktop)->nextButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(top<UserDetailsScreen>(desktop), 5000);
+    }
+
     // Each press is its own lookup; each product found opens its own details.
     void twoPressesOpenTwoDetailsScreens() {
         m_env.signIn("operator2", "kamera-42");

@@ -91,6 +91,29 @@ private Q_SLOTS:
             QCOMPARE(trimmed.join(' '), text);
     }
 
+    void desktopButtonShowsEveryLineOfItsLabel_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("taller");
+        // "Neues Bild aufnehmen" at 22 % of a 1280 px window takes two lines.
+        QTest::newRow("one line") << "login" << 281 << false;
+        QTest::newRow("two lines") << "retake" << 281 << true;
+        QTest::newRow("two lines in a wide button") << "retake" << 600 << false;
+    }
+
+    void desktopButtonShowsEveryLineOfItsLabel() {
+        QFETCH(QString, key);
+        QFETCH(int, width);
+        QFETCH(bool, taller);
+        ButtonComponentDesktop button("fillButton", key, [] {}, width);
+        button.show();
+        QCOMPARE(button.height() > 60, taller);
+        QVERIFY(button.height() >= 60);
+        TextComponent* label = button.label();
+        QCOMPARE(label->height(), label->heightForWidth(label->width()));
+        QVERIFY(button.rect().contains(label->geometry()));
+    }
+
     void fieldFollowsEveryChangeOfItsText_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("typed") << "typed";
