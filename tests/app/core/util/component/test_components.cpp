@@ -105,7 +105,8 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(int, width);
         QFETCH(bool, taller);
-        ButtonComponentDesktop button("fillButton", key, [] {}, width);
+        ButtonComponentDesktop button(
+            "fillButton", key, [] {}, width);
         button.show();
         QCOMPARE(button.height() > 60, taller);
         QVERIFY(button.height() >= 60);
