@@ -5,6 +5,7 @@
 #include "core/util/component/button_component_desktop.h"
 #include "core/util/component/icon_button_component.h"
 #include "core/util/component/loading_dialog.h"
+#include "core/util/component/scrolling_body.h"
 #include "core/util/component/text_component.h"
 #include "core/util/component/top_bar.h"
 #include "core/util/loading_utils.h"
@@ -16,7 +17,6 @@
 #include "views/desktop/photo_preview.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -73,11 +73,7 @@ IndustrialCameraFileUploadScreen::IndustrialCameraFileUploadScreen(const SingleF
     bodyLayout->addStretch(1);
 
     // In a small window the page scrolls rather than squeezing the tile.
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
+    auto* scroll = new ScrollingBody(body);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

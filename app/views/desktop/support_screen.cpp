@@ -6,6 +6,7 @@
 #include "core/util/component/button_component_desktop.h"
 #include "core/util/component/icon_button_component.h"
 #include "core/util/component/loading_dialog.h"
+#include "core/util/component/scrolling_body.h"
 #include "core/util/component/snackbar_component.h"
 #include "core/util/component/text_filed_component.h"
 #include "core/util/component/top_bar.h"
@@ -16,7 +17,6 @@
 #include "provider/support_provider.h"
 
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -68,11 +68,7 @@ SupportScreen::SupportScreen(QWidget* parent)
     column->addStretch(1);
 
     // A small window scrolls the form rather than squeezing the fields.
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
+    auto* scroll = new ScrollingBody(content);
 
     auto* titleBar = new TopBar(QStringLiteral("contact_support"));
     auto* layout = new QVBoxLayout(this);

@@ -7,6 +7,7 @@
 #include "core/util/component/top_bar.h"
 #include "core/util/error_hooks.h"
 #include "core/util/navigator.h"
+#include "desktop_probe.h"
 #include "stdout_capture.h"
 #include "test_support.h"
 #include "views/desktop/capture_tile.h"
@@ -22,16 +23,6 @@
 namespace {
 
 using CameraScreen = IndustrialCameraFileUploadScreen;
-
-template <typename Screen> Screen* top(DesktopScreen& desktop) {
-    Route* route = desktop.navigator()->topRoute();
-    return route ? qobject_cast<Screen*>(route->widget()) : nullptr;
-}
-
-QString notice(DesktopScreen& desktop) {
-    const auto current = desktop.noticeArea()->current();
-    return current ? current->message : QString();
-}
 
 // Notices shown or waiting.
 int notices(DesktopScreen& desktop) {

@@ -13,6 +13,7 @@
 #include "core/util/component/text_filed_component.h"
 #include "core/util/navigator.h"
 #include "core/wrapper/user_res_wrapper.h"
+#include "desktop_probe.h"
 #include "engine/method_channel.h"
 #include "main.h"
 #include "platform/desktop_screen.h"
@@ -49,16 +50,6 @@ const char* kUsers = R"([
   {"user_name": "spaced", "password": "lager2024", "user_id": 22,
    "warehouse_name": "Lager Nord", "app_version": "4.1.8 "}
 ])";
-
-template <typename Screen> Screen* top(DesktopScreen& desktop) {
-    Route* route = desktop.navigator()->topRoute();
-    return route ? qobject_cast<Screen*>(route->widget()) : nullptr;
-}
-
-QString notice(DesktopScreen& desktop) {
-    const auto current = desktop.noticeArea()->current();
-    return current ? current->message : QString();
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "core/constants/app_colors.h"
 #include "core/util/component/country_flag.h"
+#include "core/util/component/scrolling_body.h"
 #include "core/util/component/text_component.h"
 #include "core/util/error_hooks.h"
 
@@ -9,7 +10,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
 
@@ -91,11 +91,7 @@ CheckboxListView::CheckboxListView(const QString& selectedLocaleValue, OnChanged
         m_rows << row;
     }
     column->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(list);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
+    auto* scroll = new ScrollingBody(list);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);

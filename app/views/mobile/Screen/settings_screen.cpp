@@ -2,6 +2,7 @@
 
 #include "core/util/async_task.h"
 #include "core/util/component/loading_dialog.h"
+#include "core/util/component/scrolling_body.h"
 #include "core/util/component/top_bar.h"
 #include "core/util/navigator.h"
 #include "platform/provider_scope.h"
@@ -11,7 +12,6 @@
 #include "views/mobile/Screen/settings_tile.h"
 
 #include <QPointer>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -38,11 +38,7 @@ SettingsScreen::SettingsScreen(QWidget* parent)
     column->addWidget(m_language);
     column->addWidget(m_logOff);
     column->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(list);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
+    auto* scroll = new ScrollingBody(list);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -5,6 +5,7 @@
 #include "core/util/component/text_component.h"
 #include "core/util/component/top_bar.h"
 #include "core/util/navigator.h"
+#include "desktop_probe.h"
 #include "stdout_capture.h"
 #include "test_support.h"
 #include "views/desktop/home_screen.h"
@@ -19,16 +20,6 @@ namespace {
 
 const std::string kLookupEndpoint = "app/image_check_desktop";
 const std::string kLookupPath = "/" + kLookupEndpoint;
-
-template <typename Screen> Screen* top(DesktopScreen& desktop) {
-    Route* route = desktop.navigator()->topRoute();
-    return route ? qobject_cast<Screen*>(route->widget()) : nullptr;
-}
-
-QString notice(DesktopScreen& desktop) {
-    const auto current = desktop.noticeArea()->current();
-    return current ? current->message : QString();
-}
 
 WaitingProduct product(const std::string& ovp, const std::string& lager) {
     return {ovp, "4006381333931", "Nordwerk", lager};

@@ -4,6 +4,7 @@
 #include "core/util/component/text_filed_component.h"
 #include "core/util/error_hooks.h"
 #include "core/util/navigator.h"
+#include "desktop_probe.h"
 #include "test_support.h"
 #include "views/desktop/login_screen.h"
 #include "views/desktop/support_screen.h"
@@ -16,16 +17,6 @@ const std::string kSupportEndpoint = "camera_web_support";
 const std::string kSupportPath = "/" + kSupportEndpoint;
 const QString kTitleMessage = "Bitte geben Sie Ihre ein Titel";
 const QString kDescriptionMessage = "Bitte geben Sie Ihre ein Beschreibung";
-
-template <typename Screen> Screen* top(DesktopScreen& desktop) {
-    Route* route = desktop.navigator()->topRoute();
-    return route ? qobject_cast<Screen*>(route->widget()) : nullptr;
-}
-
-QString notice(DesktopScreen& desktop) {
-    const auto current = desktop.noticeArea()->current();
-    return current ? current->message : QString();
-}
 
 } // namespace
 
