@@ -3,6 +3,7 @@
 #include "core/network/http_reply_watchdog.h"
 #include "core/network/single_send_body.h"
 #include "core/util/json_text.h"
+#include "core/util/off_thread.h"
 
 #include <QCoroSignal>
 #include <QNetworkRequest>
@@ -71,6 +72,18 @@ nlohmann::ordered_json decode(const QByteArray& body, const QByteArray& contentT
     if (isJsonContentType(contentType))
         return body.isEmpty() ? nlohmann::ordered_json() : JsonText::parse(body);
     return body.toStdString();
+}
+
+// Reading a few megabytes of JSON (a photograph as Base64) takes longer than a frame: such an
+// answer is read on a worker, and the event loop goes on meanwhile.
+constexpr qsizetype kDecodeOnWorkerBytes = 256 * 1024;
+
+QCoro::Task<nlohmann::ordered_json> decodeAnswer(QByteArray body, QByteArray contentType) {
+    if (body.size() < kDecodeOnWorkerBytes)
+        co_return decode(body, contentType);
+    co_return co_await runOffThread([body = std::move(body), contentType = std::move(contentType)] {
+        return decode(body, contentType);
+    });
 }
 
 // Refused like malformed data, so that callers treat both alike.
@@ -190,8 +203,8 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequestOptions request, HttpBody 
     if (succeeded) {
         HttpResponse response{.statusCode = status.toInt(), .body = reply->readAll(), .data = {}};
         if (answer.decode)
-            response.data = decode(response.body,
-                                   reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+            response.data = co_await decodeAnswer(
+                response.body, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
         co_return response;
     }
     throw HttpFailure::fromReply(

@@ -13,13 +13,12 @@ QCoro::Task<nlohmann::ordered_json> DioApiServices::postRequest(QString path, Ht
         serviceLocatorInstance().get<DioClientNetwork>().httpClient();
     std::exception_ptr failure;
     try {
-        const HttpResponse response =
-            co_await client->post(std::move(path), std::move(data), answer);
+        HttpResponse response = co_await client->post(std::move(path), std::move(data), answer);
         if (!response.statusCode)
             throw std::runtime_error("answer without a status");
         if (*response.statusCode >= 400)
             throw std::runtime_error("");
-        co_return response.data;
+        co_return std::move(response.data);
     } catch (const HttpFailure&) {
         failure = std::current_exception();
     } catch (const std::system_error&) {

@@ -1,14 +1,10 @@
 #include "core/util/captured_photo.h"
 
 #include "core/util/base64_text.h"
+#include "core/util/off_thread.h"
 
 #include <QBuffer>
-#include <QCoroFuture>
 #include <QImageReader>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <exception>
-#include <variant>
 
 namespace {
 
@@ -24,31 +20,6 @@ QByteArray decodeBase64(const std::string& text) {
 void requireWholeJpeg(const QByteArray& jpeg) {
     if (!jpeg.startsWith("\xFF\xD8\xFF") || !jpeg.endsWith("\xFF\xD9"))
         throw CapturedPhotoError("the photograph is not a whole JPEG file");
-}
-
-template <typename T> using Outcome = std::variant<T, std::exception_ptr>;
-
-template <typename T> T valueOf(Outcome<T> outcome) {
-    if (auto* error = std::get_if<std::exception_ptr>(&outcome))
-        std::rethrow_exception(*error);
-    return std::move(std::get<T>(outcome));
-}
-
-template <typename T> QCoro::Task<T> awaitOutcome(QFuture<Outcome<T>> future) {
-    co_return valueOf(co_await future);
-}
-
-// Runs |work| on the global thread pool; what it throws is thrown again to the awaiting
-// coroutine. Not a coroutine itself: the work's captures are made in a plain function.
-template <typename Work> auto runOffThread(Work work) {
-    using T = std::invoke_result_t<Work>;
-    return awaitOutcome<T>(QtConcurrent::run([work = std::move(work)]() -> Outcome<T> {
-        try {
-            return work();
-        } catch (...) {
-            return std::current_exception();
-        }
-    }));
 }
 
 } // namespace
