@@ -4,6 +4,8 @@
 #include "jpeg_writer.h"
 #include "product_photo.h"
 
+#include <QByteArrayList>
+
 #include <cstring>
 #include <stdexcept>
 #include <string>

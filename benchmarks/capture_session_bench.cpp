@@ -9,12 +9,11 @@
 #include "app_config.h"
 #include "configuration.h"
 #include "core/data/repositories/network_repository.h"
+#include "core/network/http_client.h"
 #include "core/network/tls_configuration.h"
-#include "core/services/dio_client_network.h"
 #include "core/services/dio_client_network_bucket.h"
 #include "core/services/service_locator.h"
 #include "core/util/captured_photo.h"
-#include "engine/method_channel.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -46,18 +45,19 @@ struct Figures {
 
 void registerServices(const Configuration& config, const QSslConfiguration& tls) {
     ServiceLocator& services = serviceLocatorInstance();
-    services.registerSingleton(std::make_unique<DioClientNetwork>(tls));
     services.registerSingleton(std::make_unique<DioClientNetworkBucket>(
         config.uploadBaseUrl, config.uploadAccessKey, tls));
     services.registerSingleton(std::make_unique<NetworkRepository>(
         QUrl(config.captureUrl), QUrl(config.supportBaseUrl), QUrl(config.uploadBaseUrl)));
-    QCoro::waitFor(services.get<DioClientNetwork>().initializeDioClientNetwork(
-        std::nullopt, config.classificationBaseUrl));
 }
 
-QCoro::Task<CapturedPhoto> captureAndShow(QLabel& shown) {
-    GetCameraImgResWrapper answer =
-        co_await serviceLocatorInstance().get<NetworkRepository>().getCameraImageApi();
+QCoro::Task<CapturedPhoto> captureAndShow(HttpClient& client, const QString& captureUrl,
+                                          QLabel& shown) {
+    // The request as NetworkRepository::getCameraImageApi sends it, without the connectivity
+    // check of the main client's interceptor.
+    HttpResponse response = co_await client.post(
+        captureUrl, {}, {.maxBytes = NetworkRepository::kMaxCaptureAnswerBytes});
+    GetCameraImgResWrapper answer = GetCameraImgResWrapper::fromJson(response.data);
     if (answer.success != true || !answer.path)
         throw std::runtime_error("the capture service did not answer with a photograph");
     CapturedPhoto photo =
@@ -98,16 +98,18 @@ double curlUploadSeconds(const Configuration& config, const QString& photoFile) 
     return written[1].toDouble();
 }
 
-Figures measure(const Configuration& config, int repetitions) {
+Figures measure(const Configuration& config, const QSslConfiguration& tls, int repetitions) {
     Figures figures;
     QLabel shown;
     shown.resize(CaptureAnswerInput::kPreviewBox);
     shown.show();
     EventLoopStallProbe probe;
     QTemporaryFile photoFile;
+    auto client = std::make_shared<HttpClient>(tls);
     for (int i = 0; i < repetitions; ++i) {
         probe.start();
-        const CapturedPhoto photo = QCoro::waitFor(captureAndShow(shown));
+        const CapturedPhoto photo =
+            QCoro::waitFor(captureAndShow(*client, config.captureUrl, shown));
         figures.captureStallMs = std::min(figures.captureStallMs, probe.longestStall());
         figures.photoBytes = photo.jpeg().size();
 
@@ -132,7 +134,7 @@ Figures measure(const Configuration& config, int repetitions) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    // An engine for the services' plugin channels, as the tests have it.
+    // Fonts and style as the tests have them.
     TestEnvironment environment;
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("config"), QStringLiteral("The simulator's app.ini."),
@@ -146,18 +148,11 @@ int main(int argc, char** argv) {
             {QStringLiteral("--config"), parser.value(QStringLiteral("config"))},
             QProcessEnvironment::systemEnvironment());
         const QSslConfiguration tls = TlsConfiguration::withExtraCaFile(config.extraCaFile);
-        // The services ask the connectivity plugin before each request; this one reports a
-        // wired connection.
-        tavrel::MethodChannel connectivity(environment.messenger(), "tavrel/connectivity");
-        connectivity.setMethodCallHandler(
-            [](const std::string&, const nlohmann::json&, tavrel::MethodChannel::Respond respond) {
-                respond(tavrel::MethodReply::success(std::vector<std::string>{"ethernet"}));
-            });
         AppConfig::create({.baseUrl = config.classificationBaseUrl, .flavor = FlavorEnum::staging});
         registerServices(config, tls);
 
         const Figures figures =
-            measure(config, std::max(1, parser.value(QStringLiteral("repetitions")).toInt()));
+            measure(config, tls, std::max(1, parser.value(QStringLiteral("repetitions")).toInt()));
         const double appRate = figures.photoBytes / kMegabyte / figures.appUploadSeconds;
         const double curlRate = figures.photoBytes / kMegabyte / figures.curlUploadSeconds;
         std::printf(

@@ -15,7 +15,6 @@
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -96,14 +95,9 @@ void stepJpegPreview(benchmark::State& state) {
             CapturedPhoto::decodePreview(input.jpeg, CaptureAnswerInput::kPreviewBox));
 }
 
-double minimumOf(const std::vector<double>& values) {
-    return *std::min_element(values.begin(), values.end());
-}
-
 void registerBenchmark(const char* name, void (*run)(benchmark::State&)) {
     benchmark::RegisterBenchmark(name, run)
         ->Unit(benchmark::kMillisecond)
-        ->ComputeStatistics("min", minimumOf)
         ->UseRealTime();
 }
 

@@ -11,7 +11,7 @@ using Json = nlohmann::ordered_json;
 // |value| in an answer large enough for the SIMD reader: beside a photograph-like text.
 QByteArray largeAnswer(const std::string& value) {
     const std::string filler(JsonText::kLargeTextBytes, 'A');
-    return QByteArray::fromStdString(R"({"path":")" + filler + R"(","value":)" + value + "}");
+    return QByteArray::fromStdString("{\"path\":\"" + filler + "\",\"value\":" + value + "}");
 }
 
 // The kind of every value, depth first: signed and unsigned integers differ here.
@@ -41,9 +41,9 @@ private Q_SLOTS:
         QTest::newRow("numbers") << QByteArray("[1, -2, 3.5, 0.1e2, 18446744073709551615, "
                                                "9223372036854775807, -9223372036854775808, 0]");
         QTest::newRow("objects in order")
-            << QByteArray(R"({"b":1,"a":{"c":[true,false,null]},"e":{}})");
-        QTest::newRow("escapes") << QByteArray(R"("q\"b\\s\/ \u00e9 \ud83d\ude00 \n\t")");
-        QTest::newRow("a repeated key") << QByteArray(R"({"k":1,"j":2,"k":3})");
+            << QByteArray("{\"b\":1,\"a\":{\"c\":[true,false,null]},\"e\":{}}");
+        QTest::newRow("escapes") << QByteArray("\"q\\\"b\\\\s\\/ \\u00e9 \\ud83d\\ude00 \\n\\t\"");
+        QTest::newRow("a repeated key") << QByteArray("{\"k\":1,\"j\":2,\"k\":3}");
         // The outer object is the first level.
         QTest::newRow("nested to the limit")
             << QByteArray::fromStdString(nestedArrays(JsonText::kMaxDepth - 1));
