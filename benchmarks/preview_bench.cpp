@@ -96,9 +96,7 @@ void stepJpegPreview(benchmark::State& state) {
 }
 
 void registerBenchmark(const char* name, void (*run)(benchmark::State&)) {
-    benchmark::RegisterBenchmark(name, run)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 void printPeakMemory() {

@@ -11,9 +11,6 @@ class JsonText {
 public:
     // Deeper than any record the services exchange, and far from the stack's limit.
     static constexpr int kMaxDepth = 32;
-    // From this size on (a photograph as Base64) the text is read by a SIMD parser, ten times
-    // faster than the character-by-character one; both are strict RFC 8259 readers.
-    static constexpr qsizetype kLargeTextBytes = 256 * 1024;
 
     // Throws nlohmann::json::parse_error for malformed text and for arrays and objects nested
     // deeper than kMaxDepth.
