@@ -74,6 +74,7 @@ Fault Fault::fromJson(const nlohmann::ordered_json& description) {
     fault.location = textField(description, "location");
     fault.drop = booleanField(description, "drop");
     fault.truncate = booleanField(description, "truncate");
+    fault.reset = booleanField(description, "reset");
     fault.chunks = integerField(description, "chunks", 1, 1, 1'000'000);
     fault.chunkPauseMs = integerField(description, "chunk_pause_ms", 0, 0, kMaxDelayMs);
     fault.endless = booleanField(description, "endless");

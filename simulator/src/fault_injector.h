@@ -16,6 +16,7 @@ struct Fault {
     std::optional<std::string> location; // the answer's Location header (for redirects)
     bool drop = false;                   // close the connection without an answer
     bool truncate = false; // announce the whole body, close the connection after half of it
+    bool reset = false;    // like truncate, but the connection ends with a reset (RST)
     int chunks = 1;        // send the body in this many pieces,
     int chunkPauseMs = 0;  // pausing this long before each piece after the first
     bool endless = false;  // a body of filler bytes that never ends, until the client goes

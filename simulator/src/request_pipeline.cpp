@@ -26,9 +26,8 @@ int portOf(const sockaddr_in& address) {
 }
 
 // httplib gives a handler no access to its connection, so find the socket by its two ports
-// among the process's descriptors and shut it down: the client sees the connection closed
-// without an answer.
-void dropConnection(const httplib::Request& request) {
+// among the process's descriptors; -1 when it is gone.
+int connectionOf(int localPort, int remotePort) {
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         const std::string name = entry.path().filename().string();
         int fd = -1;
@@ -44,15 +43,33 @@ void dropConnection(const httplib::Request& request) {
             getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0) {
             continue;
         }
-        if (portOf(local) == request.local_port && portOf(peer) == request.remote_port) {
-            shutdown(fd, SHUT_RDWR);
-            return;
+        if (portOf(local) == localPort && portOf(peer) == remotePort) {
+            return fd;
         }
+    }
+    return -1;
+}
+
+// The client sees the connection closed without an answer.
+void dropConnection(const httplib::Request& request) {
+    const int fd = connectionOf(request.local_port, request.remote_port);
+    if (fd >= 0) {
+        shutdown(fd, SHUT_RDWR);
+    }
+}
+
+// When httplib closes the socket, the kernel answers with a reset instead of an orderly end.
+void resetOnClose(int localPort, int remotePort) {
+    const int fd = connectionOf(localPort, remotePort);
+    if (fd >= 0) {
+        const linger abortive{.l_onoff = 1, .l_linger = 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
     }
 }
 
 // The answer as the fault shapes its delivery: without end, cut short or in slow pieces.
-void shapeDelivery(const Fault& fault, httplib::Response& response) {
+void shapeDelivery(const Fault& fault, const httplib::Request& request,
+                   httplib::Response& response) {
     if (fault.endless) {
         response.body.clear();
         response.headers.erase("Content-Type");
@@ -67,21 +84,26 @@ void shapeDelivery(const Fault& fault, httplib::Response& response) {
                                       });
         return;
     }
-    if ((!fault.truncate && fault.chunks <= 1) || response.body.empty()) {
+    const bool cutShort = fault.truncate || fault.reset;
+    if ((!cutShort && fault.chunks <= 1) || response.body.empty()) {
         return;
     }
     auto body = std::make_shared<const std::string>(std::move(response.body));
     response.body.clear();
     const std::string contentType = response.get_header_value("Content-Type");
     response.headers.erase("Content-Type");
-    const std::size_t end = fault.truncate ? body->size() / 2 : body->size();
+    const std::size_t end = cutShort ? body->size() / 2 : body->size();
     const std::size_t piece = (body->size() + fault.chunks - 1) / fault.chunks;
     const auto pause = std::chrono::milliseconds(fault.chunkPauseMs);
     response.set_content_provider(
         body->size(), contentType,
-        [body, end, piece, pause](size_t offset, size_t, httplib::DataSink& sink) {
+        [body, end, piece, pause, reset = fault.reset, localPort = request.local_port,
+         remotePort = request.remote_port](size_t offset, size_t, httplib::DataSink& sink) {
             // Returning false closes the connection with the rest of the body unsent.
             if (offset >= end) {
+                if (reset) {
+                    resetOnClose(localPort, remotePort);
+                }
                 return false;
             }
             if (offset > 0) {
@@ -145,7 +167,7 @@ void RequestPipeline::serve(const std::string& service, const Routes& routes,
         route->second(request, response);
     }
     if (fault) {
-        shapeDelivery(*fault, response);
+        shapeDelivery(*fault, request, response);
     }
     sendUncompressed(response);
 }

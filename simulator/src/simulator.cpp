@@ -136,6 +136,7 @@ struct Simulator::Running {
                "\"body\": \"raw text\", \"content_type\": \"application/json\", "
                "\"location\": \"redirect target\", \"drop\": false, "
                "\"truncate\": false (half the body, then close), "
+               "\"reset\": false (half the body, then a connection reset), "
                "\"chunks\": 1, \"chunk_pause_ms\": 0 (the body in slow pieces), "
                "\"endless\": false (a body without end), \"times\": 1 (-1 = until reset)}"},
               {"POST /__sim/reset", "clears every fault and opens the capture service again"},

@@ -78,6 +78,8 @@ private slots:
         QTest::newRow("upload, dropped") << R"({"endpoint": "upload", "drop": true})" << 0 << "";
         QTest::newRow("capture, cut short")
             << R"({"endpoint": "CaptureImage", "truncate": true})" << 0 << "";
+        QTest::newRow("support, reset halfway")
+            << R"({"endpoint": "camera_web_support", "reset": true})" << 0 << "";
         QTest::newRow("sign-in, redirected")
             << R"({"endpoint": "app/login_auth", "status": 302, "location": "/elsewhere"})" << 302
             << "";

@@ -6,18 +6,26 @@
 #include <cstdio>
 #include <unistd.h>
 
-// Everything written to standard output while it lives, read back on demand.
+// Everything written to standard output (or to the descriptor given, such as standard error)
+// while it lives, read back on demand.
 class StdoutCapture {
 public:
-    StdoutCapture() {
+    explicit StdoutCapture(int descriptor = STDOUT_FILENO) : m_descriptor(descriptor) {
         m_file.open();
-        std::fflush(stdout);
-        m_saved = dup(STDOUT_FILENO);
-        dup2(m_file.handle(), STDOUT_FILENO);
+        flush();
+        m_saved = dup(m_descriptor);
+        dup2(m_file.handle(), m_descriptor);
     }
     ~StdoutCapture() { restore(); }
     StdoutCapture(const StdoutCapture&) = delete;
     StdoutCapture& operator=(const StdoutCapture&) = delete;
+
+    // What was written so far; the capture goes on.
+    QByteArray peek() {
+        flush();
+        m_file.seek(0);
+        return m_file.readAll();
+    }
 
     QByteArray text() {
         restore();
@@ -26,15 +34,21 @@ public:
     }
 
 private:
+    static void flush() {
+        std::fflush(stdout);
+        std::fflush(stderr);
+    }
+
     void restore() {
         if (m_saved < 0)
             return;
-        std::fflush(stdout);
-        dup2(m_saved, STDOUT_FILENO);
+        flush();
+        dup2(m_saved, m_descriptor);
         close(m_saved);
         m_saved = -1;
     }
 
     QTemporaryFile m_file;
+    int m_descriptor;
     int m_saved = -1;
 };

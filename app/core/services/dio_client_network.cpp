@@ -45,6 +45,7 @@ QCoro::Task<> DioClientNetwork::initializeDioClientNetwork(std::optional<QString
 HttpBaseOptions DioClientNetwork::setBaseOptions(const std::optional<QString>& token) const {
     HttpBaseOptions options;
     options.baseUrl = m_baseUrl;
+    options.connectTimeout = options.sendTimeout = options.receiveTimeout = m_timeout;
     options.headers[QStringLiteral("Content-Type")] = QStringLiteral("application/json");
     if (token)
         options.headers[kTokenHeader] = *token;

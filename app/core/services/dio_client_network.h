@@ -6,6 +6,7 @@
 #include <QSslConfiguration>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -23,6 +24,10 @@ public:
     QCoro::Task<> requestInterceptor(HttpRequestOptions& request);
     QCoro::Task<> errorInterceptor(const HttpFailure& failure);
 
+    // The connect, send and receive time-out of the clients made from now on; 30 s each unless
+    // a test wants to meet them sooner.
+    void setTimeouts(std::chrono::milliseconds each) { m_timeout = each; }
+
     // The current client. Throws std::logic_error before the first initialisation.
     std::shared_ptr<HttpClient> httpClient() const;
     const QString& baseUrl() const { return m_baseUrl; }
@@ -32,5 +37,6 @@ private:
 
     QSslConfiguration m_tls;
     std::shared_ptr<HttpClient> m_httpClient;
+    std::chrono::milliseconds m_timeout{30000};
     QString m_baseUrl;
 };

@@ -30,6 +30,7 @@ QCoro::Task<> DioClientNetworkBucket::initializeBucketDioClientNetwork() {
 HttpBaseOptions DioClientNetworkBucket::setBaseOptions() const {
     HttpBaseOptions options;
     options.baseUrl = m_baseUrl;
+    options.connectTimeout = options.sendTimeout = options.receiveTimeout = m_timeout;
     options.headers[QStringLiteral("Accept")] = QStringLiteral("*/*");
     options.headers[QStringLiteral("Connection")] = QStringLiteral("keep-alive");
     options.headers[kAccessKeyHeader] = m_accessKey;

@@ -6,6 +6,7 @@
 #include <QSslConfiguration>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 // The upload gateway's HTTP client holder; its client comes with
@@ -19,6 +20,10 @@ public:
     HttpBaseOptions setBaseOptions() const;
     QCoro::Task<> errorInterceptor(const HttpFailure& failure);
 
+    // The connect, send and receive time-out of the clients made from now on; 30 s each unless
+    // a test wants to meet them sooner.
+    void setTimeouts(std::chrono::milliseconds each) { m_timeout = each; }
+
     // The current client. Throws std::logic_error before the first initialisation.
     std::shared_ptr<HttpClient> httpClient() const;
     const QString& baseUrl() const { return m_baseUrl; }
@@ -28,4 +33,5 @@ private:
     QString m_accessKey;
     QSslConfiguration m_tls;
     std::shared_ptr<HttpClient> m_httpClient;
+    std::chrono::milliseconds m_timeout{30000};
 };

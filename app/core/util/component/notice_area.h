@@ -29,6 +29,8 @@ public:
     // The notice on screen, if any.
     std::optional<Notice> current() const { return m_current; }
     int queued() const { return static_cast<int>(m_queue.size()); }
+    // The notices waiting to be shown, first to come first.
+    const QQueue<Notice>& pending() const { return m_queue; }
     int remainingMs() const { return m_timer.remainingTime(); }
 
 protected:
