@@ -49,11 +49,13 @@ HttpFailure HttpFailure::fromReply(QNetworkReply::NetworkError error, const QStr
     // The watchdog's abort shows as a cancel; the phase it recorded tells the real kind.
     if (expiredTimeout)
         return HttpFailure(*expiredTimeout, errorText);
-    // An answer cut short failed in transport, whatever its status line said. Qt also rewinds
-    // the body on a 307 or 308 before it knows the redirect will not be followed: that
-    // refusal comes with the status, and the status is the failure.
-    const bool refusedRedirect =
-        error == QNetworkReply::ContentReSendError && response && response->statusCode;
+    // An answer cut short failed in transport, whatever its status line said: Qt then tries
+    // to send the request again, which SingleSendBody refuses, and the reply keeps the status
+    // of the answer it had begun. Qt also rewinds the body on a 307 or 308 before it knows the
+    // redirect will not be followed: that refusal comes with the status, and the status is the
+    // failure.
+    const bool refusedRedirect = error == QNetworkReply::ContentReSendError && response &&
+                                 (response->statusCode == 307 || response->statusCode == 308);
     if (const auto transportKind = kindOfTransportError(error); transportKind && !refusedRedirect)
         return HttpFailure(*transportKind, errorText);
     if (response && response->statusCode) {

@@ -321,18 +321,27 @@ private:
         m_sim.simulator.faults().set(endpointOf(request), simulatorFault(request, fault));
         const std::size_t logBefore = m_sim.requestLog().size();
         QWidget* start = topWidget(desktop);
+        // What the operator was left with when the request ended, unless the expected outcome
+        // follows shortly (a notice waiting behind another, say).
+        std::optional<Outcome> ended;
         {
             StdoutCapture output;
             trigger(request, desktop);
-            // The outcome is read whether or not it came, so that a failure shows what did.
-            (void)QTest::qWaitFor(
+            const bool met = QTest::qWaitFor(
                 [&] {
-                    return settled(request, desktop, start, output) &&
-                           observe(request, desktop, logBefore) == expected;
+                    if (!settled(request, desktop, start, output))
+                        return false;
+                    const Outcome now = observe(request, desktop, logBefore);
+                    if (!ended)
+                        ended = now;
+                    return now == expected;
                 },
                 10000);
+            if (met)
+                return expected;
+            std::fputs(("Program log of the row:\n" + output.peek()).constData(), stderr);
         }
-        return observe(request, desktop, logBefore);
+        return ended.value_or(observe(request, desktop, logBefore));
     }
 
     // The services' addresses and trust for this row; the classification service's address

@@ -189,6 +189,26 @@ private Q_SLOTS:
                  outcome);
     }
 
+    // Qt tries to send again a request whose answer was cut short, and the reply keeps the
+    // status of the answer it had begun; only a redirect's refusal is a status failure.
+    void refusedResendAfterStatus_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("200 cut short") << 200 << "connectionError";
+        QTest::newRow("500 cut short") << 500 << "connectionError";
+        QTest::newRow("307 not followed") << 307 << "badResponse";
+        QTest::newRow("308 not followed") << 308 << "badResponse";
+    }
+
+    void refusedResendAfterStatus() {
+        QFETCH(int, status);
+        QFETCH(QString, kind);
+        const HttpFailure failure = HttpFailure::fromReply(
+            QNetworkReply::ContentReSendError, QStringLiteral("resend"), std::nullopt,
+            HttpResponse{.statusCode = status, .body = {}, .data = {}});
+        QCOMPARE(HttpFailure::kindName(failure.kind()), kind);
+    }
+
     // Nothing follows a redirect: it would carry the request and its headers elsewhere.
     void redirectsAreNotFollowed_data() {
         QTest::addColumn<int>("status");
