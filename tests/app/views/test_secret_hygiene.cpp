@@ -9,6 +9,7 @@
 #include "core/util/component/text_filed_component.h"
 #include "core/util/error_hooks.h"
 #include "core/util/navigator.h"
+#include "desktop_probe.h"
 #include "stdout_capture.h"
 #include "test_support.h"
 #include "views/desktop/capture_tile.h"
@@ -40,11 +41,6 @@ using CameraScreen = IndustrialCameraFileUploadScreen;
 const QByteArray kUser = "operator1";
 const QByteArray kPassword = "lager2024";
 const QByteArray kWrongPassword = "falsch-2024";
-
-template <typename Screen> Screen* top(DesktopScreen& desktop) {
-    Route* route = desktop.navigator()->topRoute();
-    return route ? qobject_cast<Screen*>(route->widget()) : nullptr;
-}
 
 // A support-ticket server on this machine's first address that is not loopback, as the
 // workstation's ticket server would be: every request kept as it arrived.
