@@ -60,8 +60,8 @@ QCoro::Task<CapturedPhoto> captureAndShow(HttpClient& client, const QString& cap
     GetCameraImgResWrapper answer = GetCameraImgResWrapper::fromJson(response.data);
     if (answer.success != true || !answer.path)
         throw std::runtime_error("the capture service did not answer with a photograph");
-    CapturedPhoto photo =
-        co_await CapturedPhoto::decode(std::move(*answer.path), CaptureAnswerInput::kPreviewBox);
+    auto decoding = CapturedPhoto::decode(std::move(*answer.path), CaptureAnswerInput::kPreviewBox);
+    CapturedPhoto photo = co_await std::move(decoding);
     shown.setPixmap(QPixmap::fromImage(photo.preview()));
     co_return photo;
 }

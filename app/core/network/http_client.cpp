@@ -78,10 +78,9 @@ nlohmann::ordered_json decode(const QByteArray& body, const QByteArray& contentT
 // answer is read on a worker, and the event loop goes on meanwhile.
 constexpr qsizetype kDecodeOnWorkerBytes = 256 * 1024;
 
-QCoro::Task<nlohmann::ordered_json> decodeAnswer(QByteArray body, QByteArray contentType) {
-    if (body.size() < kDecodeOnWorkerBytes)
-        co_return decode(body, contentType);
-    co_return co_await runOffThread([body = std::move(body), contentType = std::move(contentType)] {
+// Not a coroutine: GCC destroys captures made inside a coroutine's co_await expression twice.
+QCoro::Task<nlohmann::ordered_json> decodeOnWorker(QByteArray body, QByteArray contentType) {
+    return runOffThread([body = std::move(body), contentType = std::move(contentType)] {
         return decode(body, contentType);
     });
 }
@@ -202,9 +201,16 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequestOptions request, HttpBody 
                            status.toInt() >= 200 && status.toInt() < 300;
     if (succeeded) {
         HttpResponse response{.statusCode = status.toInt(), .body = reply->readAll(), .data = {}};
-        if (answer.decode)
-            response.data = co_await decodeAnswer(
-                response.body, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+        if (answer.decode) {
+            const QByteArray contentType =
+                reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+            if (response.body.size() < kDecodeOnWorkerBytes) {
+                response.data = decode(response.body, contentType);
+            } else {
+                auto decoding = decodeOnWorker(response.body, contentType);
+                response.data = co_await std::move(decoding);
+            }
+        }
         co_return response;
     }
     throw HttpFailure::fromReply(
