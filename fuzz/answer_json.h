@@ -1,16 +1,18 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "core/util/json_text.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 
-// The fuzz input read as a service's JSON answer is read; nothing when it is no JSON.
+// The fuzz input read as the client reads a service's JSON answer; nothing when the reader
+// refuses it. Any other exception escapes, and the fuzzer reports it as a crash.
 inline std::optional<nlohmann::ordered_json> answerJson(const std::uint8_t* data,
                                                         std::size_t size) {
-    auto json = nlohmann::ordered_json::parse(data, data + size, nullptr, false);
-    if (json.is_discarded())
+    try {
+        return JsonText::parse(QByteArrayView(data, static_cast<qsizetype>(size)));
+    } catch (const nlohmann::json::parse_error&) {
         return std::nullopt;
-    return json;
+    }
 }

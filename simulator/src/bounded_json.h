@@ -11,7 +11,8 @@ namespace bounded_json {
 
 inline constexpr int kMaxDepth = 32;
 
-// The value, or a discarded one when the text is malformed or nested deeper than kMaxDepth.
+// The value, or a discarded one when the text is malformed, holds a number out of range (1e400) or
+// is nested deeper than kMaxDepth.
 template <typename Json> Json parse(std::string_view text) {
     const auto limitDepth = [](int depth, typename Json::parse_event_t event, Json&) {
         if ((event == Json::parse_event_t::object_start ||
@@ -24,7 +25,7 @@ template <typename Json> Json parse(std::string_view text) {
     };
     try {
         return Json::parse(text, limitDepth);
-    } catch (const typename Json::parse_error&) {
+    } catch (const typename Json::exception&) {
         return Json(Json::value_t::discarded);
     }
 }

@@ -217,6 +217,7 @@ private slots:
         QTest::newRow("not JSON") << "user_id=17";
         // The request log once copied and wrote this recursively, level by level.
         QTest::newRow("nested 80,000 deep") << QString(80'000, '[') + QString(80'000, ']');
+        QTest::newRow("number beyond a double") << R"({"user_id": 1e400})";
     }
 
     void imageCheckWantsTheSignedInUserIdAsText() {

@@ -12,7 +12,7 @@ public:
     // Deeper than any record the services exchange, and far from the stack's limit.
     static constexpr int kMaxDepth = 32;
 
-    // Throws nlohmann::json::parse_error for malformed text and for arrays and objects nested
-    // deeper than kMaxDepth.
+    // Throws nlohmann::json::parse_error, and nothing else of the parser's, for malformed text,
+    // numbers out of range and arrays and objects nested deeper than kMaxDepth.
     static nlohmann::ordered_json parse(QByteArrayView text);
 };

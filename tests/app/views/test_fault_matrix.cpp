@@ -208,8 +208,8 @@ private Q_SLOTS:
 
         const QStringList statuses{"400", "404", "500", "502", "503"};
         // The service's failures all end in the same notice, except a rejected session.
-        const QStringList failures{"receive time-out", "cut short", "reset halfway", "dropped",
-                                   "deep nesting"};
+        const QStringList failures{"receive time-out", "cut short",    "reset halfway",
+                                   "dropped",          "deep nesting", "number out of range"};
         // Faults met before the service sees anything.
         const QStringList unreached{"connect time-out", "foreign CA", "nothing listening"};
         const auto row = [](Request request, const QString& fault, const QString& notices,
@@ -263,7 +263,8 @@ private Q_SLOTS:
         for (const QString& fault : QStringList{"cut short", "reset halfway", "dropped"})
             row(Request::capture, fault, "Bad Connection Error", camera, 1);
         row(Request::capture, "nothing listening", "Bad Connection Error", camera, 0);
-        row(Request::capture, "deep nesting", "Unexpected error occurred", camera, 1);
+        for (const QString& fault : QStringList{"deep nesting", "number out of range"})
+            row(Request::capture, fault, "Unexpected error occurred", camera, 1);
         row(Request::capture, "HTML", "", camera, 1, 1);
         row(Request::capture, "wrong types", "", camera, 1, 1);
 
@@ -273,7 +274,8 @@ private Q_SLOTS:
             row(Request::upload, fault, "uploadFail", camera, 1);
         for (const QString& fault : unreached)
             row(Request::upload, fault, "uploadFail", camera, 0);
-        for (const QString& fault : QStringList{"HTML", "wrong types", "deep nesting"})
+        for (const QString& fault :
+             QStringList{"HTML", "wrong types", "deep nesting", "number out of range"})
             row(Request::upload, fault, "fileUploadSuccess", "details > camera 2/4", 1);
 
         // A report that did not go through leaves the form silently.
@@ -420,6 +422,9 @@ private:
             made = AppEnvironment::answer(200, wrongTypes(request));
         } else if (fault == "deep nesting") {
             made = AppEnvironment::answer(200, nested(100'000));
+        } else if (fault == "number out of range") {
+            made =
+                AppEnvironment::answer(200, R"({"success": true, "message": "", "data": 1e400})");
         }
         return made;
     }

@@ -167,6 +167,8 @@ private Q_SLOTS:
         QTest::newRow("one byte too long") << body(jsonTextOfSize(5001)) << 5000LL << "malformed";
         QTest::newRow("longer than the default limit")
             << body(jsonTextOfSize(8 * 1024 * 1024 + 1)) << 0LL << "malformed";
+        QTest::newRow("number beyond a double")
+            << body(R"({"data": -1e400})") << 0LL << "malformed";
         QTest::newRow("without end") << QByteArray(R"({"endless": true})") << 0LL << "malformed";
         QTest::newRow("cut short")
             << QByteArray(
