@@ -1,12 +1,12 @@
 #include "core/util/loading_utils.h"
 
+#include "core/util/component/dialog_surface.h"
 #include "core/util/component/loading_dialog.h"
 #include "core/util/component/progress_indicator.h"
 #include "core/util/component/text_component.h"
 #include "core/util/error_hooks.h"
 #include "core/util/navigator.h"
 
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -14,7 +14,7 @@ namespace {
 const TextStyle kTextStyle{QStringLiteral("Roboto"), 20, QFont::Normal, false, 1.2, Qt::black};
 
 // The white card in the middle of the barrier.
-class UploadProgressCard : public QWidget {
+class UploadProgressCard : public DialogSurface {
 public:
     explicit UploadProgressCard(const LoadingDialogOptions& options) {
         setObjectName(QStringLiteral("upload_progress_card"));
@@ -33,15 +33,6 @@ public:
         }
         setAccessibleName(title->displayedText());
         connect(title, &TextComponent::displayedTextChanged, this, &QWidget::setAccessibleName);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(Qt::white);
-        painter.setPen(Qt::NoPen);
-        painter.drawRoundedRect(rect(), 28, 28);
     }
 };
 

@@ -18,7 +18,6 @@
 
 #include <QHBoxLayout>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -83,8 +82,6 @@ IndustrialCameraFileUploadScreen::IndustrialCameraFileUploadScreen(const SingleF
     setTabOrder(m_titleBar->backButton(), m_captureTile);
     setTabOrder(m_captureTile, m_retake);
     setTabOrder(m_retake, m_weiter);
-
-    QTimer::singleShot(0, this, &IndustrialCameraFileUploadScreen::initState);
 }
 
 void IndustrialCameraFileUploadScreen::initState() {
@@ -93,6 +90,9 @@ void IndustrialCameraFileUploadScreen::initState() {
 }
 
 void IndustrialCameraFileUploadScreen::showEvent(QShowEvent* event) {
+    // The state holders are read once the screen is in the navigator, before any input.
+    if (!_getCameraProvider)
+        initState();
     QWidget::showEvent(event);
     // The main action has the keyboard from the start.
     if (!m_focusPlaced) {
@@ -121,9 +121,6 @@ void IndustrialCameraFileUploadScreen::updateSizes() {
 
 QCoro::Task<> IndustrialCameraFileUploadScreen::getImageFromPythonCamera() {
     QPointer<IndustrialCameraFileUploadScreen> self(this);
-    // A click can come before the first turn of the event loop after the screen was built.
-    if (!_getCameraProvider)
-        initState();
     GetCameraProvider* provider = _getCameraProvider;
     if (!provider)
         throw std::logic_error("the camera screen is not inside the provider scope");

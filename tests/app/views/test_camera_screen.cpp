@@ -273,6 +273,18 @@ private Q_SLOTS:
         QCOMPARE(requests("/upload").size(), m_uploadsAtStart);
     }
 
+    // A click that reaches the screen before the event loop has turned once after the push.
+    void captureAnswersAtOnce() {
+        DesktopScreen desktop;
+        desktop.resize(1280, 720);
+        desktop.navigator()->pushAndRemoveUntil(Route::page(new QLabel("details")));
+        desktop.navigator()->pushNamed("indusrtialCamera",
+                                       SingleFileUploadArgs::copyWith("L-900", 1, "17"));
+        desktop.show();
+        QTest::mouseClick(top<CameraScreen>(desktop)->captureTile(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(top<CameraScreen>(desktop)->capturedImage(), 10000);
+    }
+
     // The first click's answer is held back until the second click's has arrived: the picture
     // is that of the answer that arrived last.
     void twoQuickCapturesShowTheLastAnswer() {

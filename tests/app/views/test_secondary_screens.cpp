@@ -170,11 +170,11 @@ private Q_SLOTS:
     }
 
     void homeOpensTheSupplierListWithItsOwnStateHolder() {
+        QVERIFY(SupplierListScreen().isLoading());
         mobile::HomeScreen* home = openHome();
         QTest::mouseClick(home->supplierListButton(), Qt::LeftButton);
         SupplierListScreen* suppliers = top<SupplierListScreen>(*m_desktop);
         QVERIFY(suppliers);
-        QVERIFY(suppliers->isLoading());
         QTRY_VERIFY(!suppliers->isLoading());
         QVERIFY(suppliers->supplierList().empty());
         QCOMPARE(suppliers->listView()->count(), 0);

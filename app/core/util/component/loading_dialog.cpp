@@ -1,6 +1,7 @@
 #include "core/util/component/loading_dialog.h"
 
 #include "core/constants/app_colors.h"
+#include "core/util/component/dialog_surface.h"
 #include "core/util/component/dialog_text_button.h"
 #include "core/util/component/progress_indicator.h"
 #include "core/util/component/text_component.h"
@@ -9,7 +10,6 @@
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -20,7 +20,7 @@ const TextStyle kBodyStyle{QStringLiteral("Roboto"), 14, QFont::Normal, false, 1
                            QColor(0xFF49454Fu)};
 
 // The white card of a dialog: title, body and a row of buttons at the end.
-class DialogCard : public QWidget {
+class DialogCard : public DialogSurface {
 public:
     DialogCard(const QString& title, int titleLines, const QString& body, int bodyLines) {
         setObjectName(QStringLiteral("dialog_card"));
@@ -35,15 +35,6 @@ public:
     }
 
     void addButton(DialogTextButton* button) { m_buttons->addWidget(button); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(Qt::white);
-        painter.setPen(Qt::NoPen);
-        painter.drawRoundedRect(rect(), 28, 28);
-    }
 
 private:
     QHBoxLayout* m_buttons;

@@ -7,7 +7,6 @@
 #include "translations/localization_scope.h"
 #include "views/mobile/Screen/rounded_card.h"
 
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -32,8 +31,6 @@ ChangeQuestionsLanguageScreen::ChangeQuestionsLanguageScreen(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(new TopBar(QStringLiteral("change_questions")));
     layout->addWidget(m_body, 1);
-    // The state holders are reached once the navigator holds the screen.
-    QTimer::singleShot(0, this, &ChangeQuestionsLanguageScreen::initState);
 }
 
 LocaleModel
@@ -56,4 +53,11 @@ void ChangeQuestionsLanguageScreen::initState() {
     auto* body = static_cast<QVBoxLayout*>(m_body->layout());
     body->addWidget(m_card);
     body->addStretch(1);
+}
+
+void ChangeQuestionsLanguageScreen::showEvent(QShowEvent* event) {
+    // The state holders are read once the screen is in the navigator, before any input.
+    if (!_commonProvider)
+        initState();
+    QWidget::showEvent(event);
 }

@@ -21,6 +21,9 @@ public:
     // None until the screen has been placed on the navigator.
     RoundedCard* card() const { return m_card; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void initState();
 

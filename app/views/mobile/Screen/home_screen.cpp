@@ -13,7 +13,6 @@
 #include "views/mobile/Screen/supplier_list_screen.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace mobile {
@@ -49,8 +48,6 @@ HomeScreen::HomeScreen(QWidget* parent)
     layout->addSpacing(16);
     layout->addWidget(m_settings, 0, Qt::AlignHCenter);
     layout->addStretch(1);
-    // The state holders are reached once the navigator holds the screen.
-    QTimer::singleShot(0, this, &HomeScreen::initState);
 }
 
 QString HomeScreen::shownUserName() const {
@@ -60,6 +57,13 @@ QString HomeScreen::shownUserName() const {
 void HomeScreen::initState() {
     m_commonProvider = &ProviderScope::of(this)->read<CommonProvider>();
     startTask(readStoredUser());
+}
+
+void HomeScreen::showEvent(QShowEvent* event) {
+    // The state holders are read once the screen is in the navigator, before any input.
+    if (!m_commonProvider)
+        initState();
+    QWidget::showEvent(event);
 }
 
 QCoro::Task<> HomeScreen::readStoredUser() {

@@ -28,6 +28,7 @@ public:
     ButtonComponent* settingsButton() const { return m_settings; }
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -12,7 +12,6 @@
 #include "views/mobile/Screen/settings_tile.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -45,12 +44,17 @@ SettingsScreen::SettingsScreen(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(new TopBar(QStringLiteral("settings_Settings")));
     layout->addWidget(scroll, 1);
-    // The state holders are reached once the navigator holds the screen.
-    QTimer::singleShot(0, this, &SettingsScreen::initState);
 }
 
 void SettingsScreen::initState() {
     _commonProvider = &ProviderScope::of(this)->read<CommonProvider>();
+}
+
+void SettingsScreen::showEvent(QShowEvent* event) {
+    // The state holders are read once the screen is in the navigator, before any input.
+    if (!_commonProvider)
+        initState();
+    QWidget::showEvent(event);
 }
 
 void SettingsScreen::openLanguageScreen() {

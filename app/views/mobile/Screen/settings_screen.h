@@ -17,6 +17,9 @@ public:
     SettingsTile* languageTile() const { return m_language; }
     SettingsTile* logOffTile() const { return m_logOff; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void initState();
     void openLanguageScreen();

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -52,8 +51,6 @@ SplashScreen::SplashScreen(QWidget* parent) : QWidget(parent) {
     layout->addWidget(logo, 0, Qt::AlignHCenter);
     layout->addWidget(new ProgressIndicator, 0, Qt::AlignHCenter);
     layout->addStretch(1);
-    // The providers are reached once the navigator holds the screen.
-    QTimer::singleShot(0, this, &SplashScreen::initState);
 }
 
 void SplashScreen::initState() {
@@ -61,6 +58,13 @@ void SplashScreen::initState() {
     _commonProvider = &scope->read<CommonProvider>();
     scope->read<SplashProvider>();
     startTask(checkLoginStatus());
+}
+
+void SplashScreen::showEvent(QShowEvent* event) {
+    // The state holders are read once the screen is in the navigator, before any input.
+    if (!_commonProvider)
+        initState();
+    QWidget::showEvent(event);
 }
 
 QCoro::Task<> SplashScreen::checkLoginStatus() {

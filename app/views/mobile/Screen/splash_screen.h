@@ -16,6 +16,9 @@ public:
 
     explicit SplashScreen(QWidget* parent = nullptr);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void initState();
     QCoro::Task<> checkLoginStatus();

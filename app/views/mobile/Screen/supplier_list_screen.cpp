@@ -11,7 +11,6 @@
 
 #include <QListWidget>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 SupplierListScreen::SupplierListScreen(QWidget* parent)
@@ -39,13 +38,18 @@ SupplierListScreen::SupplierListScreen(QWidget* parent)
     layout->addWidget(new TopBar(QStringLiteral("supplier_list")));
     layout->addLayout(body, 1);
     redraw();
-    // The state holder is reached once the navigator holds the screen.
-    QTimer::singleShot(0, this, &SupplierListScreen::initState);
 }
 
 void SupplierListScreen::initState() {
     m_provider = &ProviderScope::of(this)->read<SupplierListProvider>();
     startTask(loadSupplierList());
+}
+
+void SupplierListScreen::showEvent(QShowEvent* event) {
+    // The state holders are read once the screen is in the navigator, before any input.
+    if (!m_provider)
+        initState();
+    QWidget::showEvent(event);
 }
 
 QCoro::Task<> SupplierListScreen::loadSupplierList() {

@@ -25,6 +25,9 @@ public:
     }
     QListWidget* listView() const { return m_listView; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void initState();
     QCoro::Task<> loadSupplierList();
