@@ -57,7 +57,7 @@ QCoro::Task<CapturedPhoto> captureAndShow(HttpClient& client, const QString& cap
     // check of the main client's interceptor.
     HttpResponse response = co_await client.post(
         captureUrl, {}, {.maxBytes = NetworkRepository::kMaxCaptureAnswerBytes});
-    GetCameraImgResWrapper answer = GetCameraImgResWrapper::fromJson(response.data);
+    GetCameraImgResWrapper answer = GetCameraImgResWrapper::fromJson(std::move(response.data));
     if (answer.success != true || !answer.path)
         throw std::runtime_error("the capture service did not answer with a photograph");
     auto decoding = CapturedPhoto::decode(std::move(*answer.path), CaptureAnswerInput::kPreviewBox);

@@ -25,8 +25,9 @@ namespace {
 CaptureAnswerInput input;
 
 QImage appPreview(const QByteArray& answer) {
-    const auto capture = GetCameraImgResWrapper::fromJson(JsonText::parse(answer));
-    return CapturedPhoto::fromBase64(capture.path.value(), CaptureAnswerInput::kPreviewBox)
+    auto capture = GetCameraImgResWrapper::fromJson(JsonText::parse(answer));
+    return CapturedPhoto::fromBase64(std::move(capture.path.value()),
+                                     CaptureAnswerInput::kPreviewBox)
         .preview();
 }
 

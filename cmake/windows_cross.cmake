@@ -27,7 +27,7 @@ if(TAVREL_WINDOWS_DEPS)
   set(CMAKE_AUTOMOC ON)
 endif()
 
-# Header-only JSON, taken from the build machine without exposing the rest of its include
+# Header-only JSON libraries, taken from the build machine without exposing the rest of its include
 # folder to the Windows compiler.
 find_path(TAVREL_NLOHMANN_INCLUDE_DIR nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH
           NO_DEFAULT_PATH REQUIRED)
@@ -36,6 +36,11 @@ file(MAKE_DIRECTORY "${tavrel_json_dir}")
 file(CREATE_LINK "${TAVREL_NLOHMANN_INCLUDE_DIR}/nlohmann" "${tavrel_json_dir}/nlohmann" SYMBOLIC)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${tavrel_json_dir}")
+find_path(TAVREL_RAPIDJSON_INCLUDE_DIR rapidjson/reader.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH
+          NO_DEFAULT_PATH REQUIRED)
+file(CREATE_LINK "${TAVREL_RAPIDJSON_INCLUDE_DIR}/rapidjson" "${tavrel_json_dir}/rapidjson" SYMBOLIC)
+add_library(RapidJSON::RapidJSON INTERFACE IMPORTED)
+target_include_directories(RapidJSON::RapidJSON SYSTEM INTERFACE "${tavrel_json_dir}")
 
 # Wine runs the tests; Xvfb gives them a display.
 find_program(TAVREL_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH REQUIRED)

@@ -11,7 +11,9 @@
 inline std::optional<nlohmann::ordered_json> answerJson(const std::uint8_t* data,
                                                         std::size_t size) {
     try {
-        return JsonText::parse(QByteArrayView(data, static_cast<qsizetype>(size)));
+        // A copy: the reader wants the terminating NUL the fuzzer's buffer lacks.
+        return JsonText::parse(
+            QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     } catch (const nlohmann::json::parse_error&) {
         return std::nullopt;
     }

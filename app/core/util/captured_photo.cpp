@@ -6,6 +6,8 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <utility>
+
 namespace {
 
 QByteArray decodeBase64(const std::string& text) {
@@ -28,12 +30,14 @@ CapturedPhoto::CapturedPhoto(QByteArray jpeg, QImage preview, QSize fullSize)
     : m_jpeg(std::move(jpeg)), m_preview(std::move(preview)), m_fullSize(fullSize) {}
 
 QCoro::Task<CapturedPhoto> CapturedPhoto::decode(std::string base64, QSize previewBox) {
-    return runOffThread(
-        [base64 = std::move(base64), previewBox] { return fromBase64(base64, previewBox); });
+    return runOffThread([base64 = std::move(base64), previewBox]() mutable {
+        return fromBase64(std::move(base64), previewBox);
+    });
 }
 
-CapturedPhoto CapturedPhoto::fromBase64(const std::string& base64, QSize previewBox) {
-    QByteArray jpeg = decodeBase64(base64);
+CapturedPhoto CapturedPhoto::fromBase64(std::string base64, QSize previewBox) {
+    // The text goes as soon as it is decoded: it is a third larger than the photograph.
+    QByteArray jpeg = decodeBase64(std::exchange(base64, {}));
     QSize fullSize;
     QImage preview = decodePreview(jpeg, previewBox, &fullSize);
     return CapturedPhoto(std::move(jpeg), std::move(preview), fullSize);

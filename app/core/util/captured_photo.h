@@ -24,7 +24,7 @@ public:
     // pixels), on a worker thread. Throws CapturedPhotoError.
     static QCoro::Task<CapturedPhoto> decode(std::string base64, QSize previewBox);
     // The same work on the calling thread.
-    static CapturedPhoto fromBase64(const std::string& base64, QSize previewBox);
+    static CapturedPhoto fromBase64(std::string base64, QSize previewBox);
     // A new preview of the same bytes that fits |previewBox|, on a worker thread.
     static QCoro::Task<QImage> previewOf(QByteArray jpeg, QSize previewBox);
     // The same work on the calling thread. Throws CapturedPhotoError.

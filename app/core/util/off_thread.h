@@ -24,12 +24,12 @@ template <typename T> QCoro::Task<T> awaitOutcome(QFuture<Outcome<T>> future) {
 
 // Runs |work| on the global thread pool, so that the event loop stays free; what it throws is
 // thrown again to the awaiting coroutine. Not a coroutine itself: the work's captures are made
-// in a plain function, and the work must own what it reads.
+// in a plain function, and the work must own what it reads (it may move it away).
 template <typename Work> auto runOffThread(Work work) {
     using T = std::invoke_result_t<Work>;
     using Outcome = off_thread_detail::Outcome<T>;
     return off_thread_detail::awaitOutcome<T>(
-        QtConcurrent::run([work = std::move(work)]() -> Outcome {
+        QtConcurrent::run([work = std::move(work)]() mutable -> Outcome {
             try {
                 return work();
             } catch (...) {

@@ -2,10 +2,10 @@
 
 #include "core/wrapper/json_fields.h"
 
-GetCameraImgResWrapper GetCameraImgResWrapper::fromJson(const nlohmann::ordered_json& json) {
+GetCameraImgResWrapper GetCameraImgResWrapper::fromJson(nlohmann::ordered_json json) {
     json_fields::requireObject(json);
     GetCameraImgResWrapper capture;
-    capture.path = json_fields::optionalText(json, "path");
+    capture.path = json_fields::takeOptionalText(json, "path");
     capture.success = json_fields::optionalBoolean(json, "success");
     capture.message = json_fields::optionalText(json, "message");
     return capture;

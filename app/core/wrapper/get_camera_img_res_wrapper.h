@@ -12,7 +12,8 @@ struct GetCameraImgResWrapper {
     std::optional<bool> success;
     std::optional<std::string> message;
 
-    static GetCameraImgResWrapper fromJson(const nlohmann::ordered_json& json);
+    // Takes the answer by value: the photograph's text is moved out, not copied.
+    static GetCameraImgResWrapper fromJson(nlohmann::ordered_json json);
     // Unset members are written as null.
     nlohmann::ordered_json toJson() const;
 

@@ -59,6 +59,15 @@ std::optional<std::string> optionalText(const ordered_json& object, const std::s
     return asText(*value, key);
 }
 
+std::optional<std::string> takeOptionalText(ordered_json& object, const std::string& key) {
+    if (presentValue(object, key) == nullptr)
+        return std::nullopt;
+    ordered_json& value = *object.find(key);
+    if (!value.is_string())
+        throw JsonTypeError(key, expectedButGot("a string", value));
+    return std::move(value.get_ref<std::string&>());
+}
+
 std::int64_t requiredInteger(const ordered_json& object, const std::string& key) {
     const ordered_json& value = requiredValue(object, key);
     if (value.is_number_unsigned()) {

@@ -17,6 +17,8 @@ void requireObject(const nlohmann::ordered_json& value);
 std::string requiredText(const nlohmann::ordered_json& object, const std::string& key);
 std::optional<std::string> optionalText(const nlohmann::ordered_json& object,
                                         const std::string& key);
+// The same, moving the text out of |object| (a photograph is megabytes of it).
+std::optional<std::string> takeOptionalText(nlohmann::ordered_json& object, const std::string& key);
 
 // Integral or real numbers; a real number is truncated toward zero.
 std::int64_t requiredInteger(const nlohmann::ordered_json& object, const std::string& key);

@@ -21,9 +21,9 @@ QCoro::Task<nlohmann::ordered_json> NetworkRepository::imgCheckStatus(QString us
 }
 
 QCoro::Task<GetCameraImgResWrapper> NetworkRepository::getCameraImageApi() {
-    const auto answer = co_await serviceLocatorInstance().get<DioApiServices>().postRequest(
+    auto answer = co_await serviceLocatorInstance().get<DioApiServices>().postRequest(
         m_captureUrl.toString(QUrl::FullyEncoded), {}, {.maxBytes = kMaxCaptureAnswerBytes});
-    co_return GetCameraImgResWrapper::fromJson(answer);
+    co_return GetCameraImgResWrapper::fromJson(std::move(answer));
 }
 
 QCoro::Task<SupportResponseWrapper> NetworkRepository::sendHelpAndSupportApi(QString message,
