@@ -3,8 +3,11 @@
 #include "test_support.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QThreadPool>
+
+#include <memory>
 
 namespace {
 
@@ -56,12 +59,17 @@ private Q_SLOTS:
     // photograph is decoded once a worker is free.
     void decodingRunsOffTheCallingThread() {
         QThreadPool* pool = QThreadPool::globalInstance();
-        QSemaphore release;
-        for (int i = 0; i < pool->maxThreadCount(); ++i)
-            pool->start([&release] { release.acquire(); });
+        const int workers = pool->maxThreadCount();
+        // Shared: a blocked worker may wake only after this function has returned.
+        auto release = std::make_shared<QSemaphore>();
+        for (int i = 0; i < workers; ++i)
+            pool->start([release] { release->acquire(); });
+        // Workers left blocked by a failed check would starve every test after this one.
+        auto unblock = qScopeGuard([&] { release->release(workers); });
         auto task = CapturedPhoto::decode(base64Of(m_jpeg), {300, 200});
         QVERIFY(!task.isReady());
-        release.release(pool->maxThreadCount());
+        unblock.dismiss();
+        release->release(workers);
         QCOMPARE(awaitTask(std::move(task)).preview().size(), QSize(300, 200));
     }
 
