@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""Checks that a window's screenshot shows a drawn screen, and keeps it as a PNG.
+
+Usage: check_screenshot.py WINDOW.xwd OUTPUT.png
+
+The screenshot is xwd's dump of one window (32 bits per pixel, TrueColor). A drawn screen
+has text, whose smoothed edges give many colours, and no colour covering nearly all of it;
+an empty or one-colour window fails. Prints what it measured.
+"""
+
+import collections
+import struct
+import sys
+import zlib
+
+MIN_COLOURS = 64
+MAX_SHARE_OF_ONE_COLOUR = 0.97
+
+
+def read_xwd(path):
+    with open(path, "rb") as file:
+        data = file.read()
+    fields = struct.unpack(">25I", data[:100])
+    header_size, version, pixmap_format = fields[0:3]
+    width, height = fields[4], fields[5]
+    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
+    red_mask, green_mask, blue_mask = fields[14:17]
+    colour_count = fields[19]
+    if version != 7 or pixmap_format != 2 or bits_per_pixel != 32:
+        raise ValueError(f"unsupported xwd dump: version {version}, format {pixmap_format}, "
+                         f"{bits_per_pixel} bits per pixel")
+    pixels = data[header_size + 12 * colour_count:]
+    order = "<" if byte_order == 0 else ">"
+    shifts = [(mask & -mask).bit_length() - 1 for mask in (red_mask, green_mask, blue_mask)]
+    rows = []
+    for y in range(height):
+        line = pixels[y * bytes_per_line:y * bytes_per_line + 4 * width]
+        values = struct.unpack(f"{order}{width}I", line)
+        rows.append([tuple((value >> shift) & 0xFF for shift in shifts) for value in values])
+    return width, height, rows
+
+
+def write_png(path, width, height, rows):
+    raw = b"".join(b"\x00" + bytes(channel for pixel in row for channel in pixel) for row in rows)
+
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+
+    with open(path, "wb") as file:
+        file.write(b"\x89PNG\r\n\x1a\n")
+        file.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+        file.write(chunk(b"IDAT", zlib.compress(raw, 6)))
+        file.write(chunk(b"IEND", b""))
+
+
+def main():
+    width, height, rows = read_xwd(sys.argv[1])
+    write_png(sys.argv[2], width, height, rows)
+    counts = collections.Counter(pixel for row in rows for pixel in row)
+    colour, most = counts.most_common(1)[0]
+    share = most / (width * height)
+    print(f"{width} x {height}, {len(counts)} colours, the commonest {colour} on {share:.1%}")
+    return 0 if len(counts) >= MIN_COLOURS and share <= MAX_SHARE_OF_ONE_COLOUR else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
