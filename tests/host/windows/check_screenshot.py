@@ -14,7 +14,8 @@ import sys
 import zlib
 
 MIN_COLOURS = 64
-MAX_SHARE_OF_ONE_COLOUR = 0.97
+# The sign-in screen is mostly white: 97.7 % of it on the Linux host.
+MAX_SHARE_OF_ONE_COLOUR = 0.995
 
 
 def read_xwd(path):
