@@ -28,14 +28,26 @@ void embedInHost(QWidget* view, HWND host) {
     QWindow* window = view->windowHandle();
     if (window == nullptr || window->parent() != nullptr)
         return;
-    if (GetParent(reinterpret_cast<HWND>(view->winId())) != host)
+    // Not GetParent: until Qt restyles it, the view is a pop-up, for which GetParent names
+    // the owner.
+    if (GetAncestor(reinterpret_cast<HWND>(view->winId()), GA_PARENT) != host)
         return;
     QWindow* hostWindow = QWindow::fromWinId(reinterpret_cast<WId>(host));
     window->setParent(hostWindow);
+    // The host has already set the parent, so Qt sees no change and keeps the pop-up's style;
+    // new window flags make it style the window again, now as a child (which has no frame
+    // whatever the flags say).
+    window->setFlags(window->flags() & ~Qt::FramelessWindowHint);
     // A widget deletes its native window before it reports being destroyed, so the wrapper of
     // the host (which never destroys the host itself) has no children left by then.
     QObject::connect(view, &QObject::destroyed, [hostWindow] { delete hostWindow; });
     view->show();
+    // Restyling and showing keep the widget's idea of its place, which was on the screen and
+    // inside a frame: fill the client area again.
+    RECT client{};
+    GetClientRect(host, &client);
+    const qreal ratio = view->devicePixelRatioF();
+    view->setGeometry(0, 0, qRound(client.right / ratio), qRound(client.bottom / ratio));
 }
 
 using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);

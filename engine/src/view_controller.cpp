@@ -22,6 +22,11 @@ std::unique_ptr<ViewController> ViewController::create(int width, int height,
         return nullptr;
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("tavrel_view"));
+#ifdef Q_OS_WIN
+    // The host makes the view's native window a child of its own, so the window it starts as
+    // must have no frame, or the client area the host fills would be smaller than the window.
+    view->setWindowFlag(Qt::FramelessWindowHint);
+#endif
     view->resize(width, height);
     std::unique_ptr<ViewController> controller(new ViewController(std::move(engine), view));
     if (!controller->startApplication())

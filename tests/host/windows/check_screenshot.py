@@ -3,7 +3,7 @@
 
 Usage: check_screenshot.py WINDOW.xwd OUTPUT.png
 
-The screenshot is xwd's dump of one window (32 bits per pixel, TrueColor). A drawn screen
+The screenshot is xwd's dump of a window or the screen (TrueColor, 24 or 32 bits per pixel). A drawn screen
 has text, whose smoothed edges give many colours, and no colour covering nearly all of it;
 an empty or one-colour window fails. Prints what it measured.
 """
@@ -27,16 +27,18 @@ def read_xwd(path):
     byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
     red_mask, green_mask, blue_mask = fields[14:17]
     colour_count = fields[19]
-    if version != 7 or pixmap_format != 2 or bits_per_pixel != 32:
+    if version != 7 or pixmap_format != 2 or bits_per_pixel not in (24, 32):
         raise ValueError(f"unsupported xwd dump: version {version}, format {pixmap_format}, "
                          f"{bits_per_pixel} bits per pixel")
     pixels = data[header_size + 12 * colour_count:]
     order = "<" if byte_order == 0 else ">"
     shifts = [(mask & -mask).bit_length() - 1 for mask in (red_mask, green_mask, blue_mask)]
+    step = bits_per_pixel // 8
     rows = []
     for y in range(height):
-        line = pixels[y * bytes_per_line:y * bytes_per_line + 4 * width]
-        values = struct.unpack(f"{order}{width}I", line)
+        line = pixels[y * bytes_per_line:y * bytes_per_line + step * width]
+        values = [int.from_bytes(line[x:x + step], "little" if order == "<" else "big")
+                  for x in range(0, step * width, step)]
         rows.append([tuple((value >> shift) & 0xFF for shift in shifts) for value in values])
     return width, height, rows
 
