@@ -6,8 +6,7 @@ namespace {
 constexpr qreal kCornerRadius = 28;
 }
 
-DialogSurface::DialogSurface(QWidget* parent)
-    : QWidget(parent) {}
+DialogSurface::DialogSurface(QWidget* parent) : QWidget(parent) {}
 
 void DialogSurface::paintEvent(QPaintEvent*) {
     QPainter painter(this);
