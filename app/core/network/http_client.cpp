@@ -12,16 +12,18 @@
 
 namespace {
 
+// The body in pieces, sent one after the other: a form's photograph is not copied into one
+// block first.
 struct EncodedBody {
-    QByteArray bytes;
+    QByteArrayList pieces;
     QByteArray contentType;
 };
 
 EncodedBody encode(const HttpBody& body) {
     if (const auto* json = std::get_if<nlohmann::ordered_json>(&body))
-        return {QByteArray::fromStdString(json->dump()), "application/json"};
+        return {{QByteArray::fromStdString(json->dump())}, "application/json"};
     if (const auto* bytes = std::get_if<QByteArray>(&body))
-        return {*bytes, {}};
+        return {{*bytes}, {}};
     if (const auto* form = std::get_if<MultipartForm>(&body))
         return {form->body(), form->contentType()};
     return {};
@@ -180,13 +182,13 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequestOptions request, HttpBody 
          networkRequest.header(QNetworkRequest::ContentTypeHeader).isNull()))
         networkRequest.setRawHeader("Content-Type", encoded.contentType);
 
-    auto* payload = new SingleSendBody(encoded.bytes);
+    auto* payload = new SingleSendBody(encoded.pieces);
     QNetworkReply* reply = m_manager->sendCustomRequest(networkRequest, request.method, payload);
     payload->setParent(reply);
     const qint64 maxAnswerBytes = answer.maxBytes.value_or(m_options.maxAnswerBytes);
     auto* watchdog = new HttpReplyWatchdog(
         reply, {m_options.connectTimeout, m_options.sendTimeout, m_options.receiveTimeout},
-        maxAnswerBytes, !encoded.bytes.isEmpty());
+        maxAnswerBytes, payload->size() > 0);
     if (!reply->isFinished())
         co_await qCoro(reply, &QNetworkReply::finished);
     // Resumed inside the reply's finished signal: it may only go later.

@@ -2,6 +2,8 @@
 
 #include <QRandomGenerator>
 
+#include <utility>
+
 namespace {
 
 // A quoted parameter value as RFC 7578 section 4.2 and browsers write it: the quote and line
@@ -31,16 +33,18 @@ QByteArray MultipartForm::contentType() const {
     return "multipart/form-data; boundary=" + m_boundary;
 }
 
-QByteArray MultipartForm::body() const {
-    QByteArray body;
+QByteArrayList MultipartForm::body() const {
+    QByteArrayList body;
+    QByteArray headers;
     for (const auto& part : m_parts) {
-        body += "--" + m_boundary + "\r\n";
-        body += "Content-Disposition: form-data; name=" + quotedValue(part.name) +
-                "; filename=" + quotedValue(part.fileName) + "\r\n";
-        body += "Content-Type: " + part.contentType + "\r\n\r\n";
-        body += part.content;
-        body += "\r\n";
+        headers += "--" + m_boundary + "\r\n";
+        headers += "Content-Disposition: form-data; name=" + quotedValue(part.name) +
+                   "; filename=" + quotedValue(part.fileName) + "\r\n";
+        headers += "Content-Type: " + part.contentType + "\r\n\r\n";
+        body << std::exchange(headers, {}) << part.content;
+        headers = "\r\n";
     }
-    body += "--" + m_boundary + "--\r\n";
+    headers += "--" + m_boundary + "--\r\n";
+    body << headers;
     return body;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 
 #include <vector>
@@ -17,7 +18,8 @@ public:
     const QByteArray& boundary() const { return m_boundary; }
     // multipart/form-data with the boundary, unquoted: it holds token characters only.
     QByteArray contentType() const;
-    QByteArray body() const;
+    // The body in pieces, each file's content among them as it was given: not copied.
+    QByteArrayList body() const;
 
 private:
     struct FilePart {
