@@ -12,8 +12,16 @@
     !defined(TAVREL_ADDRESS_SANITIZER)
 #define RAPIDJSON_SSE2
 #endif
+// The reader's stack adds to its null pointer before its first allocation: harmless, but the
+// undefined-behaviour sanitizer stops on it, so that one check is off for the reader's code.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), apply_to = function)
+#endif
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
 
 #include <QByteArrayView>
 
