@@ -32,6 +32,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+const std::string kTooDeep =
+    "nesting deeper than " + std::to_string(JsonText::kMaxDepth) + " levels";
+
 [[noreturn]] void refuse(std::size_t offset, const std::string& reason) {
     throw Json::parse_error::create(101, offset, reason, nullptr);
 }
@@ -112,7 +115,7 @@ private:
 
     bool open(bool isObject) {
         if (static_cast<int>(m_open.size()) >= JsonText::kMaxDepth) {
-            m_failure = "nesting deeper than " + std::to_string(JsonText::kMaxDepth) + " levels";
+            m_failure = kTooDeep;
             return false;
         }
         m_open.emplace_back().isObject = isObject;
@@ -158,7 +161,7 @@ Json readByCharacter(const QByteArray& text) {
         if ((event == Json::parse_event_t::object_start ||
              event == Json::parse_event_t::array_start) &&
             depth >= JsonText::kMaxDepth)
-            refuse(0, "nesting deeper than " + std::to_string(JsonText::kMaxDepth) + " levels");
+            refuse(0, kTooDeep);
         return true;
     };
     try {
