@@ -51,7 +51,8 @@ void showUserInterface(QWidget* root, LocalizationScope* scope) {
 void setupDependencies(const Configuration& configuration) {
     ServiceLocator& services = serviceLocatorInstance();
     // Every peer is verified: against the system's roots and the configured extra CA.
-    const QSslConfiguration tls = TlsConfiguration::withExtraCaFile(configuration.extraCaFile);
+    const QFuture<QSslConfiguration> tls =
+        TlsConfiguration::loadWithExtraCaFile(configuration.extraCaFile);
     services.registerSingleton(std::make_unique<DioClientNetwork>(tls));
     services.registerSingleton(std::make_unique<DioClientNetworkBucket>(
         configuration.uploadBaseUrl, configuration.uploadAccessKey, tls));

@@ -46,7 +46,7 @@ struct Figures {
 void registerServices(const Configuration& config, const QSslConfiguration& tls) {
     ServiceLocator& services = serviceLocatorInstance();
     services.registerSingleton(std::make_unique<DioClientNetworkBucket>(
-        config.uploadBaseUrl, config.uploadAccessKey, tls));
+        config.uploadBaseUrl, config.uploadAccessKey, QtFuture::makeReadyFuture(tls)));
     services.registerSingleton(std::make_unique<NetworkRepository>(
         QUrl(config.captureUrl), QUrl(config.supportBaseUrl), QUrl(config.uploadBaseUrl)));
 }
@@ -77,14 +77,15 @@ QCoro::Task<> uploadOnFreshConnection(QByteArray photo) {
         throw std::runtime_error("the gateway refused the upload");
 }
 
-double curlUploadSeconds(const Configuration& config, const QString& photoFile) {
+double curlUploadSeconds(const Configuration& config, const QString& trustFile,
+                         const QString& photoFile) {
     const QUrl url =
         serviceLocatorInstance().get<NetworkRepository>().uploadUrl(QStringLiteral("BENCH-1"));
     QProcess curl;
     curl.start(
         QStringLiteral("curl"),
         {QStringLiteral("--silent"), QStringLiteral("--show-error"), QStringLiteral("--output"),
-         QStringLiteral("/dev/null"), QStringLiteral("--cacert"), config.extraCaFile,
+         QStringLiteral("/dev/null"), QStringLiteral("--cacert"), trustFile,
          QStringLiteral("--header"), QStringLiteral("x-api-key: ") + config.uploadAccessKey,
          QStringLiteral("--form"),
          QStringLiteral("image=@%1;filename=P1.jpg;type=application/octet-stream").arg(photoFile),
@@ -105,6 +106,14 @@ Figures measure(const Configuration& config, const QSslConfiguration& tls, int r
     shown.show();
     EventLoopStallProbe probe;
     QTemporaryFile photoFile;
+    // curl trusts what the program trusts, the system's roots and the extra CA: both load the
+    // same store for their handshakes.
+    QTemporaryFile trustFile;
+    if (!trustFile.open())
+        throw std::runtime_error("the CA bundle cannot be written for curl");
+    for (const QSslCertificate& authority : tls.caCertificates())
+        trustFile.write(authority.toPem());
+    trustFile.flush();
     auto client = std::make_shared<HttpClient>(tls);
     for (int i = 0; i < repetitions; ++i) {
         probe.start();
@@ -125,7 +134,8 @@ Figures measure(const Configuration& config, const QSslConfiguration& tls, int r
              !photoFile.flush()))
             throw std::runtime_error("the photograph cannot be written for curl");
         figures.curlUploadSeconds =
-            std::min(figures.curlUploadSeconds, curlUploadSeconds(config, photoFile.fileName()));
+            std::min(figures.curlUploadSeconds,
+                     curlUploadSeconds(config, trustFile.fileName(), photoFile.fileName()));
     }
     return figures;
 }

@@ -9,7 +9,7 @@
 #include "package_info.h"
 #include "platform/desktop_screen.h"
 #include "platform/provider_scope.h"
-#include "provider/common_provider.h"
+#include "provider/home_provider.h"
 #include "test_support.h"
 #include "translations/localization_scope.h"
 
@@ -205,12 +205,13 @@ private Q_SLOTS:
         QCOMPARE(screen->navigator()->routes().size(), 1);
         QCOMPARE(screen->navigator()->topRoute()->widget()->objectName(), QString("SplashScreen"));
 
-        // State holders are built on first lookup and survive a language change.
+        // State holders are built on first lookup and survive a language change. The splash
+        // reads its own once it is shown, so this is one that no screen has looked up yet.
         ProviderScope* providers = screen->providers();
-        QVERIFY(!providers->isBuilt<CommonProvider>());
-        CommonProvider* before = &providers->read<CommonProvider>();
+        QVERIFY(!providers->isBuilt<HomeProvider>());
+        HomeProvider* before = &providers->read<HomeProvider>();
         QCoro::waitFor(LocalizationScope::current()->setLocale(AppLocale::parse("ro_RO")));
-        QCOMPARE(&providers->read<CommonProvider>(), before);
+        QCOMPARE(&providers->read<HomeProvider>(), before);
 
         // An error escaping a handler is recorded once as fatal; the window goes on.
         auto* failing = new ButtonComponent(

@@ -67,9 +67,11 @@ public:
     void registerServices(const QSslConfiguration& tls) {
         ServiceLocator& services = serviceLocatorInstance();
         services.reset();
-        services.registerSingleton(std::make_unique<DioClientNetwork>(tls));
+        services.registerSingleton(
+            std::make_unique<DioClientNetwork>(QtFuture::makeReadyFuture(tls)));
         services.registerSingleton(std::make_unique<DioClientNetworkBucket>(
-            uploadUrl(), QString::fromStdString(simulator.uploadAccessKey()), tls));
+            uploadUrl(), QString::fromStdString(simulator.uploadAccessKey()),
+            QtFuture::makeReadyFuture(tls)));
         services.registerSingleton(std::make_unique<DioApiServices>());
         services.registerSingleton(std::make_unique<NetworkRepository>(
             QUrl(QStringLiteral("http://127.0.0.1:%1/CaptureImage").arg(simulator.capturePort())),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QSslConfiguration>
 #include <QString>
 
@@ -16,4 +17,8 @@ class TlsConfiguration {
 public:
     // Throws TlsConfigurationError when the file cannot be read or holds no certificate.
     static QSslConfiguration withExtraCaFile(const QString& caFile);
+    // The same, with the system's roots read on the global thread pool: parsing them takes a
+    // fifth of a second that the first frame need not wait for. The extra file is read at
+    // once, so that its errors are thrown here.
+    static QFuture<QSslConfiguration> loadWithExtraCaFile(const QString& caFile);
 };

@@ -7,6 +7,7 @@
 #include "core/util/network_util.h"
 #include "views/mobile/Screen/login_page.h"
 
+#include <QCoroFuture>
 #include <QHostAddress>
 
 #include <stdexcept>
@@ -26,20 +27,21 @@ bool mayCarryToken(const QUrl& url) {
 
 } // namespace
 
-DioClientNetwork::DioClientNetwork(QSslConfiguration tls) : m_tls(std::move(tls)) {}
+DioClientNetwork::DioClientNetwork(QFuture<QSslConfiguration> tls) : m_tls(std::move(tls)) {}
 
 QCoro::Task<> DioClientNetwork::initializeDioClientNetwork(std::optional<QString> token,
                                                            QString baseUrl) {
+    QFuture<QSslConfiguration> loading = m_tls;
+    const QSslConfiguration tls = co_await loading;
     m_baseUrl = std::move(baseUrl);
     LoggerUtil::logs(QStringLiteral("initializeDioClientNetwork"));
-    auto client = std::make_shared<HttpClient>(m_tls);
+    auto client = std::make_shared<HttpClient>(tls);
     client->setInterceptors(
         [this](HttpRequestOptions& request) { return requestInterceptor(request); },
         [this](const HttpFailure& failure) { return errorInterceptor(failure); });
     client->setOptions(setBaseOptions(token));
     m_httpClient = std::move(client);
     LoggerUtil::logs(NetworkHeaderLog::describe(m_httpClient->options().headers, {kTokenHeader}));
-    co_return;
 }
 
 HttpBaseOptions DioClientNetwork::setBaseOptions(const std::optional<QString>& token) const {

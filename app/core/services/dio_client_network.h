@@ -3,6 +3,7 @@
 #include "core/network/http_client.h"
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QSslConfiguration>
 #include <QString>
 
@@ -14,7 +15,8 @@
 // initializeDioClientNetwork. The capture and support requests go through it as well.
 class DioClientNetwork {
 public:
-    explicit DioClientNetwork(QSslConfiguration tls);
+    // |tls| may still be loading; the first initialisation waits for it.
+    explicit DioClientNetwork(QFuture<QSslConfiguration> tls);
 
     // Replaces the client with a new one carrying |token|, if any, as the header "token".
     QCoro::Task<> initializeDioClientNetwork(std::optional<QString> token, QString baseUrl);
@@ -35,7 +37,7 @@ public:
 private:
     void _redirectToLogin();
 
-    QSslConfiguration m_tls;
+    QFuture<QSslConfiguration> m_tls;
     std::shared_ptr<HttpClient> m_httpClient;
     std::chrono::milliseconds m_timeout{30000};
     QString m_baseUrl;

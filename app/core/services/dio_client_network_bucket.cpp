@@ -3,6 +3,8 @@
 #include "core/network/network_header_log.h"
 #include "core/util/logger_util.h"
 
+#include <QCoroFuture>
+
 #include <stdexcept>
 
 namespace {
@@ -12,19 +14,20 @@ const QString kAccessKeyHeader = QStringLiteral("x-api-key");
 } // namespace
 
 DioClientNetworkBucket::DioClientNetworkBucket(QString baseUrl, QString accessKey,
-                                               QSslConfiguration tls)
+                                               QFuture<QSslConfiguration> tls)
     : m_baseUrl(std::move(baseUrl)), m_accessKey(std::move(accessKey)), m_tls(std::move(tls)) {}
 
 QCoro::Task<> DioClientNetworkBucket::initializeBucketDioClientNetwork() {
+    QFuture<QSslConfiguration> loading = m_tls;
+    const QSslConfiguration tls = co_await loading;
     LoggerUtil::logs(QStringLiteral("initializeDioClientNetwork"));
-    auto client = std::make_shared<HttpClient>(m_tls);
+    auto client = std::make_shared<HttpClient>(tls);
     client->setInterceptors(
         {}, [this](const HttpFailure& failure) { return errorInterceptor(failure); });
     client->setOptions(setBaseOptions());
     m_httpClient = std::move(client);
     LoggerUtil::logs(
         NetworkHeaderLog::describe(m_httpClient->options().headers, {kAccessKeyHeader}));
-    co_return;
 }
 
 HttpBaseOptions DioClientNetworkBucket::setBaseOptions() const {

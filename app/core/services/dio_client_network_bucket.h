@@ -3,6 +3,7 @@
 #include "core/network/http_client.h"
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QSslConfiguration>
 #include <QString>
 
@@ -14,7 +15,8 @@
 // every failure to their caller.
 class DioClientNetworkBucket {
 public:
-    DioClientNetworkBucket(QString baseUrl, QString accessKey, QSslConfiguration tls);
+    // |tls| may still be loading; the first initialisation waits for it.
+    DioClientNetworkBucket(QString baseUrl, QString accessKey, QFuture<QSslConfiguration> tls);
 
     QCoro::Task<> initializeBucketDioClientNetwork();
     HttpBaseOptions setBaseOptions() const;
@@ -31,7 +33,7 @@ public:
 private:
     QString m_baseUrl;
     QString m_accessKey;
-    QSslConfiguration m_tls;
+    QFuture<QSslConfiguration> m_tls;
     std::shared_ptr<HttpClient> m_httpClient;
     std::chrono::milliseconds m_timeout{30000};
 };

@@ -322,15 +322,28 @@ private Q_SLOTS:
         QCOMPARE(seen, QStringList({"1", "/app/login_auth", "badResponse"}));
     }
 
+    void extraCaFileMustHoldCertificates_data() {
+        QTest::addColumn<bool>("inBackground");
+        QTest::newRow("at once") << false;
+        // The file's errors are still thrown at once; only the system's roots load later.
+        QTest::newRow("system roots in the background") << true;
+    }
+
     void extraCaFileMustHoldCertificates() {
+        QFETCH(bool, inBackground);
+        const auto load = [inBackground](const QString& file) {
+            return inBackground ? TlsConfiguration::loadWithExtraCaFile(file).result()
+                                : TlsConfiguration::withExtraCaFile(file);
+        };
         QTemporaryDir dir;
         const QString empty = dir.filePath("empty.pem");
         std::ofstream(empty.toStdString()) << "no certificate here\n";
-        QVERIFY_THROWS_EXCEPTION(TlsConfigurationError, TlsConfiguration::withExtraCaFile(empty));
-        QVERIFY_THROWS_EXCEPTION(TlsConfigurationError,
-                                 TlsConfiguration::withExtraCaFile(dir.filePath("missing.pem")));
-        const QSslConfiguration tls = TlsConfiguration::withExtraCaFile(m_dir.filePath("ca.pem"));
+        QVERIFY_THROWS_EXCEPTION(TlsConfigurationError, load(empty));
+        QVERIFY_THROWS_EXCEPTION(TlsConfigurationError, load(dir.filePath("missing.pem")));
+        const QSslConfiguration tls = load(m_dir.filePath("ca.pem"));
         QCOMPARE(tls.caCertificates().size(), QSslConfiguration::systemCaCertificates().size() + 1);
+        QVERIFY(tls.caCertificates().contains(
+            QSslCertificate::fromPath(m_dir.filePath("ca.pem")).value(0)));
         QCOMPARE(tls.peerVerifyMode(), QSslSocket::VerifyPeer);
     }
 

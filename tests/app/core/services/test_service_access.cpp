@@ -9,6 +9,7 @@
 #include "test_support.h"
 #include "views/mobile/Screen/login_page.h"
 
+#include <QPromise>
 #include <QTcpServer>
 
 #include <system_error>
@@ -184,6 +185,33 @@ private Q_SLOTS:
             << errorMap("Connection request timeout", 500);
         QTest::newRow("anything else") << std::make_exception_ptr(std::runtime_error("odd"))
                                        << errorMap("Unexpected error occurred", 500);
+    }
+
+    // The system's roots load while the first frame is drawn: the clients are made only once
+    // their TLS settings are there, and then trust what those settings trust.
+    void clientsWaitForTheirTlsSettings() {
+        QPromise<QSslConfiguration> loading;
+        loading.start();
+        DioClientNetwork client(loading.future());
+        DioClientNetworkBucket bucket(m_env->uploadUrl(), QStringLiteral("key"), loading.future());
+        QCoro::Task<> clientMade =
+            client.initializeDioClientNetwork(std::nullopt, m_env->classificationUrl());
+        QCoro::Task<> bucketMade = bucket.initializeBucketDioClientNetwork();
+        QCoreApplication::processEvents();
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, client.httpClient());
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, bucket.httpClient());
+
+        loading.addResult(m_env->trustedTls);
+        loading.finish();
+        awaitTask(std::move(clientMade));
+        awaitTask(std::move(bucketMade));
+        // No credentials: the service's 401, so the handshake went through.
+        try {
+            awaitTask(client.httpClient()->post(QStringLiteral("app/login_auth")));
+            QFAIL("the sign-in without credentials was accepted");
+        } catch (const HttpFailure& failure) {
+            QCOMPARE(failure.kind(), HttpFailure::Kind::badResponse);
+        }
     }
 
     void errorMapOfOtherErrors() {
