@@ -19,8 +19,9 @@ if(TAVREL_WINDOWS_DEPS)
   target_include_directories(QCoro6::Coro INTERFACE "${TAVREL_WINDOWS_DEPS}/include/qcoro6"
     "${TAVREL_WINDOWS_DEPS}/include/qcoro6/qcoro" "${TAVREL_WINDOWS_DEPS}/include/qcoro6/QCoro")
   target_link_libraries(QCoro6::Coro INTERFACE Qt6::Core)
-  find_path(TAVREL_SODIUM_INCLUDE_DIR sodium.h REQUIRED)
-  find_library(TAVREL_SODIUM_LIBRARY sodium REQUIRED)
+  # Looked up on every configure: a cached result would outlive a change of the folder.
+  find_path(TAVREL_SODIUM_INCLUDE_DIR sodium.h REQUIRED NO_CACHE)
+  find_library(TAVREL_SODIUM_LIBRARY sodium REQUIRED NO_CACHE)
   add_library(PkgConfig::SODIUM INTERFACE IMPORTED)
   target_include_directories(PkgConfig::SODIUM INTERFACE "${TAVREL_SODIUM_INCLUDE_DIR}")
   target_link_libraries(PkgConfig::SODIUM INTERFACE "${TAVREL_SODIUM_LIBRARY}")

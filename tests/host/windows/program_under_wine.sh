@@ -1,0 +1,105 @@
+# shellcheck shell=bash
+# Steps shared by the tests that run the packaged program under Wine against the native
+# simulator (scripts/test-windows-program, scripts/test-msi). Sourced; expects $wine, $work
+# (a scratch folder) and a running X display, and uses $app_pid and $window once set.
+
+step() { echo "-- $*"; }
+winepath_of() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+
+# Stops the test with the window as it was (failure.png in $work, or in $failure_dir when
+# set) and the end of the program's log.
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${window:-}" ] && xwd -silent -id "$window" -out "$work/failure.xwd" 2>/dev/null; then
+    local shot="${failure_dir:-$work}/failure.png"
+    python3 tests/host/windows/check_screenshot.py "$work/failure.xwd" "$shot" >/dev/null || true
+    echo "the window at the failure: $shot" >&2
+  fi
+  if [ -f "$work/app.log" ]; then
+    echo "program log:" >&2
+    tail -40 "$work/app.log" >&2
+  fi
+  exit 1
+}
+
+wait_for() { # SECONDS DESCRIPTION COMMAND...: until the command succeeds, while the program runs
+  local seconds=$1 description=$2 i
+  shift 2
+  for ((i = 0; i < seconds * 4; i++)); do
+    if "$@" >/dev/null 2>&1; then
+      return
+    fi
+    if [ -n "${app_pid:-}" ] && ! kill -0 "$app_pid" 2>/dev/null; then
+      fail "the program ended while waiting for $description"
+    fi
+    sleep 0.25
+  done
+  fail "no $description after $seconds s"
+}
+
+# Wine's PFXImportCertStore cannot read a PKCS #12 file that holds certificates without a
+# private key, which is how Qt's Schannel backend hands the configured CA certificates to
+# Windows: under Wine they are lost and the simulator's certificate has no issuer. Trusting
+# the simulator's CA in the machine's Root store, as an administrator would, leaves the
+# program's certificate checks as they are. The entry is removed when the test ends.
+trust_in_machine_root_store() { # CA.pem
+  local registry="$work/trusted-ca.reg"
+  trusted_thumbprint=$(python3 - "$1" "$registry" <<'EOF'
+import hashlib, ssl, struct, sys
+der = ssl.PEM_cert_to_DER_cert(open(sys.argv[1], encoding="ascii").read())
+thumbprint = hashlib.sha1(der).hexdigest().upper()
+# A stored certificate: property 32 (the encoded certificate), encoding 1, length, bytes.
+blob = struct.pack("<III", 32, 1, len(der)) + der
+with open(sys.argv[2], "w", encoding="ascii", newline="\r\n") as out:
+    out.write("Windows Registry Editor Version 5.00\n\n")
+    out.write("[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\SystemCertificates\\Root\\Certificates\\"
+              + thumbprint + "]\n")
+    out.write('"Blob"=hex:' + ",".join("%02x" % byte for byte in blob) + "\n")
+print(thumbprint)
+EOF
+  )
+  "$wine" reg import "$(winepath_of "$registry")" >/dev/null 2>&1 ||
+    fail "cannot add the simulator's CA to the Root store"
+}
+untrust_in_machine_root_store() {
+  if [ -n "${trusted_thumbprint:-}" ]; then
+    "$wine" reg delete \
+      "HKLM\\Software\\Microsoft\\SystemCertificates\\Root\\Certificates\\$trusted_thumbprint" \
+      /f >/dev/null 2>&1 || true
+    trusted_thumbprint=
+  fi
+}
+
+simulator_requests() { # REQUEST_LOG SERVICE PATH: the logged requests to PATH, one JSON a line
+  python3 - "$@" <<'EOF'
+import json, sys
+with open(sys.argv[1], encoding="utf-8") as log:
+    for line in log:
+        entry = json.loads(line)
+        if entry["service"] == sys.argv[2] and entry["path"] == sys.argv[3]:
+            print(json.dumps(entry))
+EOF
+}
+
+# Signs in through the sign-in screen of $window with the simulator's first user, with the
+# pointer and keys of the X server's test extension (Wine ignores synthetic X events), and
+# waits until the simulator was asked and the program stored the user.
+sign_in() { # SIMULATOR_DIR
+  local users="$1/users.json" user_name password
+  user_name=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[0]["user_name"])' "$users")
+  password=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[0]["password"])' "$users")
+  signed_in_user=$user_name
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  # The user name field is centred 88 pixels below the top of the client area; the first
+  # click makes the window active, the second puts the focus in the field.
+  for _ in 1 2; do
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + 88)) click 1
+    sleep 1
+  done
+  xdotool type --delay 50 "$user_name"
+  xdotool key --delay 50 Tab
+  xdotool type --delay 50 "$password"
+  xdotool key --delay 50 Return
+  wait_for 60 "sign-in request" grep -q -F '"/app/login_auth"' "$1/requests.jsonl"
+  wait_for 60 "stored user" grep -q -F 'setJsonObjectInPrefs userObj' "$work/app.log"
+}
