@@ -122,12 +122,17 @@ Figures measure(const Configuration& config, const QSslConfiguration& tls, int r
         figures.captureStallMs = std::min(figures.captureStallMs, probe.longestStall());
         figures.photoBytes = photo.jpeg().size();
 
-        QElapsedTimer clock;
         probe.start();
+        QCoro::waitFor(uploadOnFreshConnection(photo.jpeg()));
+        figures.uploadStallMs = std::min(figures.uploadStallMs, probe.longestStall());
+        probe.stop();
+
+        // Timed without the probe: its 1 ms timer wakes the GUI thread, which hands the body to
+        // Qt's HTTP thread piece by piece, and curl runs beside no such timer.
+        QElapsedTimer clock;
         clock.start();
         QCoro::waitFor(uploadOnFreshConnection(photo.jpeg()));
         figures.appUploadSeconds = std::min(figures.appUploadSeconds, clock.nsecsElapsed() / 1e9);
-        figures.uploadStallMs = std::min(figures.uploadStallMs, probe.longestStall());
 
         if (!photoFile.isOpen() &&
             (!photoFile.open() || photoFile.write(photo.jpeg()) != figures.photoBytes ||

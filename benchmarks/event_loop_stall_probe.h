@@ -11,6 +11,7 @@ public:
     EventLoopStallProbe();
 
     void start();
+    void stop() { m_timer.stop(); }
     // In milliseconds, since start().
     double longestStall() const;
 
