@@ -22,19 +22,24 @@ fail() {
   exit 1
 }
 
-wait_for() { # SECONDS DESCRIPTION COMMAND...: until the command succeeds, while the program runs
-  local seconds=$1 description=$2 i
-  shift 2
+poll() { # SECONDS COMMAND...: until the command succeeds (status 0) or the time is up (1)
+  local seconds=$1 i
+  shift
   for ((i = 0; i < seconds * 4; i++)); do
     if "$@" >/dev/null 2>&1; then
-      return
+      return 0
     fi
     if [ -n "${app_pid:-}" ] && ! kill -0 "$app_pid" 2>/dev/null; then
-      fail "the program ended while waiting for $description"
+      fail "the program ended while waiting for: $*"
     fi
     sleep 0.25
   done
-  fail "no $description after $seconds s"
+  return 1
+}
+wait_for() { # SECONDS DESCRIPTION COMMAND...: until the command succeeds, while the program runs
+  local seconds=$1 description=$2
+  shift 2
+  poll "$seconds" "$@" || fail "no $description after $seconds s"
 }
 
 # Wine's PFXImportCertStore cannot read a PKCS #12 file that holds certificates without a
@@ -83,23 +88,46 @@ EOF
 
 # Signs in through the sign-in screen of $window with the simulator's first user, with the
 # pointer and keys of the X server's test extension (Wine ignores synthetic X events), and
-# waits until the simulator was asked and the program stored the user.
+# waits until the program stored the user and holds the session's token. A second attempt
+# retypes both fields, in case a busy machine lost a key of the first.
 sign_in() { # SIMULATOR_DIR
-  local users="$1/users.json" user_name password
-  user_name=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[0]["user_name"])' "$users")
+  local users="$1/users.json" password attempt
+  signed_in_user=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[0]["user_name"])' "$users")
   password=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[0]["password"])' "$users")
-  signed_in_user=$user_name
   eval "$(xdotool getwindowgeometry --shell "$window")"
-  # The user name field is centred 88 pixels below the top of the client area; the first
-  # click makes the window active, the second puts the focus in the field.
-  for _ in 1 2; do
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + 88)) click 1
-    sleep 1
+  for attempt in 1 2; do
+    # The user name field is centred 88 pixels below the top of the client area; the first
+    # click makes the window active, the second puts the focus in the field.
+    for _ in 1 2; do
+      xdotool mousemove $((X + WIDTH / 2)) $((Y + 88)) click 1
+      sleep 1
+    done
+    xdotool key --delay 50 ctrl+a
+    xdotool type --delay 50 "$signed_in_user"
+    xdotool key --delay 50 Tab ctrl+a
+    xdotool type --delay 50 "$password"
+    xdotool key --delay 50 Return
+    if poll 45 grep -q -F 'token: <withheld>' "$work/app.log"; then
+      break
+    fi
+    [ "$attempt" = 2 ] || echo "(no sign-in after 45 s; typing the credentials again)"
   done
-  xdotool type --delay 50 "$user_name"
-  xdotool key --delay 50 Tab
-  xdotool type --delay 50 "$password"
-  xdotool key --delay 50 Return
-  wait_for 60 "sign-in request" grep -q -F '"/app/login_auth"' "$1/requests.jsonl"
-  wait_for 60 "stored user" grep -q -F 'setJsonObjectInPrefs userObj' "$work/app.log"
+  grep -q -F '"/app/login_auth"' "$1/requests.jsonl" || fail "no sign-in request reached the simulator"
+  wait_for 15 "signed-in session" grep -q -F 'token: <withheld>' "$work/app.log"
+  wait_for 15 "stored user" grep -q -F 'setJsonObjectInPrefs userObj' "$work/app.log"
+}
+
+# Asks for the next product from the home screen, whose main button has the focus once it
+# shows, and waits until the simulator logged the lookup. Enter again if the first came
+# before the screen did.
+look_up_product() { # SIMULATOR_DIR
+  local attempt
+  for attempt in 1 2 3; do
+    sleep 2
+    xdotool key --delay 50 Return
+    if poll 15 grep -q -F '"/app/image_check_desktop"' "$1/requests.jsonl"; then
+      return
+    fi
+  done
+  fail "no lookup request after three presses of Enter on the home screen"
 }
