@@ -10,30 +10,39 @@
 
 namespace {
 
-std::mutex g_mutex;
-std::unordered_set<QObject*> g_objects;
+struct Registry {
+    std::mutex mutex;
+    std::unordered_set<QObject*> objects;
+};
+
+// Never destroyed: Qt's own global objects go after every static of this program.
+Registry& registry() {
+    static auto* instance = new Registry;
+    return *instance;
+}
 
 void added(QObject* object) {
-    const std::lock_guard lock(g_mutex);
-    g_objects.insert(object);
+    const std::lock_guard lock(registry().mutex);
+    registry().objects.insert(object);
 }
 
 void removed(QObject* object) {
-    const std::lock_guard lock(g_mutex);
-    g_objects.erase(object);
+    const std::lock_guard lock(registry().mutex);
+    registry().objects.erase(object);
 }
 
 } // namespace
 
 void LiveObjects::install() {
+    registry();
     qtHookData[QHooks::AddQObject] = reinterpret_cast<quintptr>(&added);
     qtHookData[QHooks::RemoveQObject] = reinterpret_cast<quintptr>(&removed);
 }
 
 int LiveObjects::replies() {
-    const std::lock_guard lock(g_mutex);
+    const std::lock_guard lock(registry().mutex);
     int count = 0;
-    for (QObject* object : g_objects)
+    for (QObject* object : registry().objects)
         if (qobject_cast<QNetworkReply*>(object))
             ++count;
     return count;
@@ -41,9 +50,9 @@ int LiveObjects::replies() {
 
 int LiveObjects::activeTimers() {
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    const std::lock_guard lock(g_mutex);
+    const std::lock_guard lock(registry().mutex);
     qsizetype count = 0;
-    for (QObject* object : g_objects)
+    for (QObject* object : registry().objects)
         if (object->thread() == QThread::currentThread())
             count += dispatcher->registeredTimers(object).size();
     return static_cast<int>(count);
