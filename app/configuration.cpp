@@ -1,12 +1,12 @@
 #include "configuration.h"
 
+#include "configuration_file.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
 
-#include <memory>
 #include <vector>
 
 namespace {
@@ -90,12 +90,9 @@ Configuration Configuration::load(const QStringList& arguments,
     }
 
     // The file read last wins, so it is asked first.
-    std::vector<std::unique_ptr<QSettings>> files;
-    for (auto it = config.sourceFiles.crbegin(); it != config.sourceFiles.crend(); ++it) {
-        files.push_back(std::make_unique<QSettings>(*it, QSettings::IniFormat));
-        if (files.back()->status() != QSettings::NoError)
-            throw ConfigurationError("cannot read the configuration file " + it->toStdString());
-    }
+    std::vector<ConfigurationFile> files;
+    for (auto it = config.sourceFiles.crbegin(); it != config.sourceFiles.crend(); ++it)
+        files.push_back(ConfigurationFile::read(*it));
     const QString searched =
         config.sourceFiles.isEmpty() ? defaultFilePath() : config.sourceFiles.join(", ");
 
@@ -148,14 +145,14 @@ Configuration Configuration::load(const QStringList& arguments,
             origin = variable;
         } else {
             for (const auto& file : files) {
-                if (file->fileName() == machineFile && !entry.machineWide)
+                if (file.path() == machineFile && !entry.machineWide)
                     continue;
                 // An empty line (the installer writes one for a property not given)
                 // leaves the key to the file below.
-                const QString found = file->value(entry.key).toString();
-                if (!found.trimmed().isEmpty()) {
+                const QString found = file.value(entry.key);
+                if (!found.isEmpty()) {
                     value = found;
-                    origin = file->fileName();
+                    origin = file.path();
                     break;
                 }
             }
@@ -187,12 +184,12 @@ Configuration Configuration::load(const QStringList& arguments,
         config.classificationBaseUrl += QLatin1Char('/');
 
     for (const auto& file : files) {
-        for (const QString& key : file->allKeys()) {
+        for (const QString& key : file.keys()) {
             if (!known.contains(key))
-                config.ignored << "unknown setting " + key + " in " + file->fileName();
+                config.ignored << "unknown setting " + key + " in " + file.path();
         }
     }
-    if (!machineFile.isEmpty() && files.back()->contains(QStringLiteral("storage/dir")))
+    if (!machineFile.isEmpty() && files.back().contains(QStringLiteral("storage/dir")))
         config.ignored << "storage/dir in " + machineFile + ": the storage folder is set per user";
     return config;
 }

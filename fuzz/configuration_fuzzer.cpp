@@ -26,9 +26,7 @@ bool isWebAddress(const QString& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static QTemporaryDir folder;
-    static int inputs = 0;
-    // A new name each time: the settings reader keeps files it has read in a cache.
-    const QString file = QDir(folder.path()).filePath(QStringLiteral("%1.ini").arg(++inputs));
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("app.ini"));
     {
         QFile out(file);
         if (!out.open(QIODevice::WriteOnly))

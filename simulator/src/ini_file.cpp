@@ -6,22 +6,20 @@
 
 namespace {
 
-bool isPlain(const std::string& value) {
-    return std::all_of(value.begin(), value.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               c == '.' || c == '_' || c == '-' || c == ':' || c == '/';
-    });
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
 }
 
-std::string quoted(const std::string& value) {
-    std::string out = "\"";
-    for (const char c : value) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-        }
-        out += c;
+// Values are read verbatim; only a pair of quotes around the whole value is removed, which
+// also keeps surrounding blanks or quotes that are part of the value.
+std::string written(const std::string& value) {
+    if (value.find('\n') != std::string::npos) {
+        throw std::invalid_argument("an INI value cannot hold a line break");
     }
-    return out + '"';
+    const bool needsQuotes =
+        !value.empty() && (isSpace(value.front()) || isSpace(value.back()) ||
+                           (value.size() >= 2 && value.front() == '"' && value.back() == '"'));
+    return needsQuotes ? '"' + value + '"' : value;
 }
 
 } // namespace
@@ -48,7 +46,7 @@ std::string IniFile::text() const {
     for (const auto& section : sections_) {
         out += "\n[" + section.name + "]\n";
         for (const auto& [key, value] : section.entries) {
-            out += key + "=" + (isPlain(value) ? value : quoted(value)) + "\n";
+            out += key + "=" + written(value) + "\n";
         }
     }
     return out;

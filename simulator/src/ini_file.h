@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-// An INI file in the syntax QSettings reads: sections in the order first used, plain values
-// where they are safe and quoted, escaped values elsewhere.
+// An INI file as the workstation reads it: sections in the order first used, values verbatim
+// (backslashes and commas included), quoted only where blanks or quotes surround them.
 class IniFile {
 public:
     void addComment(const std::string& line);

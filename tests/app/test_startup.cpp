@@ -1,6 +1,7 @@
 #include "app_config.h"
 #include "cloud_core/cloud_core_plugin.h"
 #include "configuration.h"
+#include "configuration_file.h"
 #include "core/services/dio_client_network.h"
 #include "core/services/service_locator.h"
 #include "core/util/component/button_component.h"
@@ -14,18 +15,31 @@
 #include "translations/localization_scope.h"
 
 #include <QDir>
+#include <QFile>
 #include <QScopeGuard>
-#include <QSettings>
 
 namespace {
 
 TestEnvironment* g_environment = nullptr;
 
+void writeText(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(text), text.size());
+}
+
+// Keys are "section/key"; the map's order groups each section's keys.
 void writeIni(const QString& path, const QMap<QString, QString>& values) {
-    QSettings ini(path, QSettings::IniFormat);
-    for (auto it = values.begin(); it != values.end(); ++it)
-        ini.setValue(it.key(), it.value());
-    ini.sync();
+    QByteArray text;
+    QString section;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (it.key().section('/', 0, 0) != section) {
+            section = it.key().section('/', 0, 0);
+            text += "[" + section.toUtf8() + "]\n";
+        }
+        text += it.key().section('/', 1).toUtf8() + "=" + it.value().toUtf8() + "\n";
+    }
+    writeText(path, text);
 }
 
 QMap<QString, QString> completeSettings(const QString& storage) {
@@ -139,6 +153,52 @@ private Q_SLOTS:
         QCOMPARE(config.sourceFiles, QStringList({userFile}));
         QCOMPARE(config.uploadAccessKey, QString("k3y"));
         QCOMPARE(config.testUsername, QString());
+    }
+
+    void configurationFileIsReadVerbatim_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("Windows path")
+            << QByteArray("[tls]\nextra_ca_file=C:\\certs\\ca.pem\n") << "tls/extra_ca_file"
+            << "C:\\certs\\ca.pem";
+        QTest::newRow("commas") << QByteArray("[test]\nusername=a, b,c\n") << "test/username"
+                                << "a, b,c";
+        QTest::newRow("comment signs and equals inside")
+            << QByteArray("; a comment\n# another\n[test]\npassword = p;w #1=x \n")
+            << "test/password"
+            << "p;w #1=x";
+        QTest::newRow("quotes keep blanks")
+            << QByteArray("[test]\npassword=\" s \\\"\n") << "test/password"
+            << " s \\";
+        QTest::newRow("BOM, CRLF, UTF-8")
+            << QByteArray("\xEF\xBB\xBF[ upload ]\r\naccess_key = k\xC3\xBCy\r\n")
+            << "upload/access_key" << QString::fromUtf8("k\xC3\xBCy");
+        QTest::newRow("malformed line")
+            << QByteArray("[upload]\n\naccess_key secret\n") << "upload/access_key"
+            << "line 3 of %1 is neither a section, a setting nor a comment";
+        QTest::newRow("no key") << QByteArray("[upload]\n=secret\n") << "upload/access_key"
+                                << "line 2 of %1 is neither a section, a setting nor a comment";
+    }
+
+    void configurationFileIsReadVerbatim() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("app.ini");
+        writeText(file, text);
+        if (!value.contains("%1")) {
+            QCOMPARE(ConfigurationFile::read(file).value(key), value);
+            return;
+        }
+        // The message must not repeat the line: it may hold a secret.
+        try {
+            ConfigurationFile::read(file);
+            QFAIL("no error");
+        } catch (const ConfigurationError& error) {
+            QCOMPARE(QString(error.what()), value.arg(file));
+        }
     }
 
     void configurationErrors_data() {

@@ -1,10 +1,10 @@
+#include "configuration_file.h"
 #include "simulator_fixture.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -33,53 +33,50 @@ class SimulatorSetupTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void appIniIsCompleteAndReadsBackThroughQSettings() {
+    void appIniIsCompleteAndReadsBackAsTheProgramReadsIt() {
         // Characters that INI syntax would otherwise take for separators, comments or lists.
         SimulatorFixture fixture(QDir::tempPath() +
                                  QString::fromUtf8("/sim dir, \"ü\"; #1 = x-XXXXXX"));
         fixture.start();
         const Simulator& simulator = fixture.simulator;
-        QSettings ini(fromPath(fixture.dir() / "app.ini"), QSettings::IniFormat);
-        QCOMPARE(ini.status(), QSettings::NoError);
+        const auto ini = ConfigurationFile::read(fromPath(fixture.dir() / "app.ini"));
 
-        QStringList groups = ini.childGroups();
-        groups.sort();
+        QStringList groups;
+        for (const QString& key : ini.keys())
+            groups << key.section('/', 0, 0);
+        groups.removeDuplicates();
         QCOMPARE(groups, (QStringList{"capture", "classification", "cloud", "storage", "support",
                                       "test", "tls", "upload"}));
         const auto url = [](const char* scheme, int port, const char* path) {
             return QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme).arg(port).arg(path);
         };
-        QCOMPARE(ini.value("classification/base_url").toString(),
+        QCOMPARE(ini.value("classification/base_url"),
                  url("https", simulator.classificationPort(), "/"));
-        QCOMPARE(ini.value("upload/base_url").toString(),
-                 url("https", simulator.uploadPort(), "/"));
-        QCOMPARE(ini.value("support/base_url").toString(),
-                 url("http", simulator.supportPort(), ""));
-        QCOMPARE(ini.value("capture/url").toString(),
-                 url("http", simulator.capturePort(), "/CaptureImage"));
+        QCOMPARE(ini.value("upload/base_url"), url("https", simulator.uploadPort(), "/"));
+        QCOMPARE(ini.value("support/base_url"), url("http", simulator.supportPort(), ""));
+        QCOMPARE(ini.value("capture/url"), url("http", simulator.capturePort(), "/CaptureImage"));
 
-        const QString accessKey = ini.value("upload/access_key").toString();
+        const QString accessKey = ini.value("upload/access_key");
         QVERIFY(QRegularExpression("^[A-Za-z0-9]{40}$").match(accessKey).hasMatch());
         QCOMPARE(accessKey.toStdString(), simulator.uploadAccessKey());
 
-        const QString caFile = ini.value("tls/extra_ca_file").toString();
+        const QString caFile = ini.value("tls/extra_ca_file");
         QCOMPARE(caFile, fromPath(fixture.dir() / "ca.pem"));
         QVERIFY(QFileInfo(caFile).isAbsolute());
         QVERIFY(QFileInfo(caFile).isFile());
-        QCOMPARE(ini.value("storage/dir").toString(), fromPath(fixture.dir() / "storage"));
+        QCOMPARE(ini.value("storage/dir"), fromPath(fixture.dir() / "storage"));
 
-        QVERIFY(QRegularExpression("^[A-Za-z0-9]{39}$")
-                    .match(ini.value("cloud/api_key").toString())
-                    .hasMatch());
+        QVERIFY(
+            QRegularExpression("^[A-Za-z0-9]{39}$").match(ini.value("cloud/api_key")).hasMatch());
         QVERIFY(QRegularExpression("^[0-9]{12}$")
-                    .match(ini.value("cloud/messaging_sender_id").toString())
+                    .match(ini.value("cloud/messaging_sender_id"))
                     .hasMatch());
         for (const char* key : {"cloud/app_id", "cloud/project_id", "cloud/auth_domain",
                                 "cloud/storage_bucket", "cloud/measurement_id"}) {
-            QVERIFY2(!ini.value(key).toString().isEmpty(), key);
+            QVERIFY2(!ini.value(key).isEmpty(), key);
         }
-        QCOMPARE(ini.value("test/username").toString(), QStringLiteral("operator1"));
-        QCOMPARE(ini.value("test/password").toString(), QStringLiteral("lager2024"));
+        QCOMPARE(ini.value("test/username"), QStringLiteral("operator1"));
+        QCOMPARE(ini.value("test/password"), QStringLiteral("lager2024"));
         QCOMPARE(fixture.tokenFor("operator1", "lager2024").empty(), false);
     }
 
@@ -167,9 +164,9 @@ private slots:
         std::ifstream usersFile(fixture.dir() / "users.json");
         QCOMPARE(std::string(std::istreambuf_iterator<char>(usersFile), {}), users);
         QVERIFY(std::filesystem::exists(fixture.dir() / "questions.json"));
-        QSettings ini(fromPath(fixture.dir() / "app.ini"), QSettings::IniFormat);
-        QCOMPARE(ini.value("test/username").toString(), QStringLiteral("anna"));
-        QCOMPARE(ini.value("test/password").toString(), QString::fromUtf8("p:w ü"));
+        const auto ini = ConfigurationFile::read(fromPath(fixture.dir() / "app.ini"));
+        QCOMPARE(ini.value("test/username"), QStringLiteral("anna"));
+        QCOMPARE(ini.value("test/password"), QString::fromUtf8("p:w ü"));
     }
 
     void malformedDataFilesStopTheStart_data() {

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+// One INI file as the installer and administrators write it: "[section]" lines, then
+// "key=value" lines whose values are taken verbatim (a Windows path keeps its backslashes,
+// a list of names its commas); only a pair of double quotes around a whole value is removed.
+// Lines starting with ';' or '#' are comments.
+class ConfigurationFile {
+public:
+    // Throws ConfigurationError when the file cannot be read or holds a line that is none of
+    // the above; the message names the line by number only, as it may hold a secret.
+    static ConfigurationFile read(const QString& path);
+
+    const QString& path() const { return path_; }
+    // Keys are "section/key"; a key before the first section stands alone.
+    QString value(const QString& key) const { return values_.value(key); }
+    bool contains(const QString& key) const { return values_.contains(key); }
+    QStringList keys() const { return values_.keys(); }
+
+private:
+    QString path_;
+    QMap<QString, QString> values_;
+};
