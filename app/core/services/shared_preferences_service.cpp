@@ -61,6 +61,7 @@ SharedPreferencesService::getJsonObjectFromPrefs() {
 }
 
 QCoro::Task<> SharedPreferencesService::clearAllPrefs() {
+    LoggerUtil::logs(QStringLiteral("clearAllPrefs"));
     store().clear();
     co_return;
 }
