@@ -2,8 +2,11 @@
 
 #include "core/util/error_hooks.h"
 
-#include <QCoroSignal>
+#include <QCoroFuture>
+#include <QPromise>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -22,8 +25,11 @@ void startTask(QCoro::Task<> task) {
 }
 
 QCoro::Task<> waitFor(std::chrono::milliseconds duration) {
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(duration);
-    co_await qCoro(&timer, &QTimer::timeout);
+    // A future rather than the timer's signal: awaiting a signal that carries Qt's private
+    // tag binds a reference to the null pointer Qt passes for it.
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QTimer::singleShot(duration, [promise] { promise->finish(); });
+    QFuture<void> elapsed = promise->future();
+    co_await elapsed;
 }
