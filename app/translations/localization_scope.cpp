@@ -55,10 +55,8 @@ QCoro::Task<> LocalizationScope::setLocale(const AppLocale& locale) {
     if (locale == m_locale)
         co_return;
     apply(locale, co_await m_loader.load(kTranslationsPath, locale));
-    if (m_store) {
-        LoggerUtil::logs(QStringLiteral("setStringInPrefs locale"));
+    if (m_store)
         m_store->setValue(kLocaleKey, locale.toString());
-    }
 }
 
 QString LocalizationScope::translate(const QString& text) const {

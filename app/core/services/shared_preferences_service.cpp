@@ -61,7 +61,6 @@ SharedPreferencesService::getJsonObjectFromPrefs() {
 }
 
 QCoro::Task<> SharedPreferencesService::clearAllPrefs() {
-    LoggerUtil::logs(QStringLiteral("clearAllPrefs"));
     store().clear();
     co_return;
 }
