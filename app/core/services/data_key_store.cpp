@@ -161,7 +161,10 @@ void DataKeyStore::useKeyFile() {
 
 QCoro::Task<std::optional<QByteArray>> DataKeyStore::read() {
 #ifndef Q_OS_WIN
-    if (co_await location() == Location::secretService) {
+    // Awaited apart from the condition: GCC 12 leaks the frame of a coroutine that awaits
+    // inside an if condition.
+    const Location where = co_await location();
+    if (where == Location::secretService) {
         try {
             co_return co_await readSecretService();
         } catch (const PreferencesError&) {
@@ -175,7 +178,8 @@ QCoro::Task<std::optional<QByteArray>> DataKeyStore::read() {
 
 QCoro::Task<> DataKeyStore::write(const QByteArray& key) {
 #ifndef Q_OS_WIN
-    if (co_await location() == Location::secretService) {
+    const Location where = co_await location();
+    if (where == Location::secretService) {
         try {
             co_await writeSecretService(key);
             co_return;

@@ -55,7 +55,10 @@ HttpBaseOptions DioClientNetwork::setBaseOptions(const std::optional<QString>& t
 }
 
 QCoro::Task<> DioClientNetwork::requestInterceptor(HttpRequestOptions& request) {
-    if (!co_await NetworkUtil::checkConnectivity()) {
+    // Awaited apart from the condition: GCC 12 leaks the frame of a coroutine that awaits
+    // inside an if condition.
+    const bool connected = co_await NetworkUtil::checkConnectivity();
+    if (!connected) {
         LoggerUtil::logs(QStringLiteral("No internet connection"));
         AlertUtil::showSnackBar(navigationService().navigatorKey.currentContext(),
                                 QStringLiteral("no_internet"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QObject>
 
 #include <chrono>
 
@@ -10,5 +11,5 @@
 void startTask(QCoro::Task<> task);
 
 // Resumes after the duration, on a later turn of the event loop (zero waits for the next
-// turn).
-QCoro::Task<> waitFor(std::chrono::milliseconds duration);
+// turn), and yields true; yields false at once when the context is destroyed before.
+QCoro::Task<bool> waitFor(std::chrono::milliseconds duration, const QObject* context = nullptr);

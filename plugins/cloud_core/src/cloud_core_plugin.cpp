@@ -2,8 +2,10 @@
 
 #include "crash_report_store.h"
 #include "engine/method_channel.h"
+#include "engine/plugin_lifetime.h"
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -79,7 +81,6 @@ private:
 } // namespace
 
 void CloudCorePluginRegisterWithRegistrar(TavrelPluginRegistrarRef registrar) {
-    // Plugins live as long as the process: their channel must answer until the very end,
-    // and the engine may be gone before static destructors run.
-    new CloudCorePlugin(TavrelPluginRegistrarGetMessenger(registrar));
+    tavrel::keepUntilProcessEnds(
+        std::make_unique<CloudCorePlugin>(TavrelPluginRegistrarGetMessenger(registrar)));
 }

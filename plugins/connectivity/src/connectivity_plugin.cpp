@@ -4,6 +4,7 @@
 #include "current_connection_kinds.h"
 
 #include "engine/method_channel.h"
+#include "engine/plugin_lifetime.h"
 
 #include <exception>
 #include <memory>
@@ -35,17 +36,9 @@ private:
     tavrel::MethodChannel m_channel;
 };
 
-// The registrar gives no signal when it goes away, so every plugin instance lives until the
-// process ends; it is never destroyed, since its channel would unregister itself from a
-// messenger that may already be gone.
-std::vector<std::unique_ptr<ConnectivityPlugin>>& livingPlugins() {
-    static auto* plugins = new std::vector<std::unique_ptr<ConnectivityPlugin>>();
-    return *plugins;
-}
-
 } // namespace
 
 void ConnectivityPluginRegisterWithRegistrar(TavrelPluginRegistrarRef registrar) {
-    livingPlugins().push_back(
+    tavrel::keepUntilProcessEnds(
         std::make_unique<ConnectivityPlugin>(TavrelPluginRegistrarGetMessenger(registrar)));
 }

@@ -3,6 +3,7 @@
 #include "open_file_request.h"
 
 #include "engine/method_channel.h"
+#include "engine/plugin_lifetime.h"
 
 #ifdef _WIN32
 #include "open_file_dialog.h"
@@ -53,17 +54,9 @@ private:
     tavrel::MethodChannel m_channel;
 };
 
-// The registrar gives no signal when it goes away, so every plugin instance lives until the
-// process ends; it is never destroyed, since its channel would unregister itself from a
-// messenger that may already be gone.
-std::vector<std::unique_ptr<FileSelectorPlugin>>& livingPlugins() {
-    static auto* plugins = new std::vector<std::unique_ptr<FileSelectorPlugin>>();
-    return *plugins;
-}
-
 } // namespace
 
 void FileSelectorPluginRegisterWithRegistrar(TavrelPluginRegistrarRef registrar) {
-    livingPlugins().push_back(
+    tavrel::keepUntilProcessEnds(
         std::make_unique<FileSelectorPlugin>(TavrelPluginRegistrarGetMessenger(registrar)));
 }

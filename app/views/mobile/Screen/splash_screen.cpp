@@ -70,8 +70,8 @@ void SplashScreen::showEvent(QShowEvent* event) {
 QCoro::Task<> SplashScreen::checkLoginStatus() {
     QPointer<SplashScreen> self(this);
     CommonProvider* common = _commonProvider;
-    co_await waitFor(kDisplayTime);
-    if (!self)
+    const bool shownLongEnough = co_await waitFor(kDisplayTime, this);
+    if (!shownLongEnough || !self)
         co_return;
     co_await recordingFailure([common]() -> QCoro::Task<> {
         co_await common->getStatusUserLogin();

@@ -1,3 +1,4 @@
+#include "core/util/async_task.h"
 #include "core/util/component/loading_dialog.h"
 #include "core/util/component/text_component.h"
 #include "core/util/loading_utils.h"
@@ -15,6 +16,18 @@ private Q_SLOTS:
     void initTestCase() {
         m_scope = std::make_unique<LocalizationScope>(nullptr);
         QCoro::waitFor(m_scope->initialize(QStringLiteral("en_US")));
+    }
+
+    // A wait ends when its time is over, and at once when its context goes, so that no
+    // coroutine stays suspended for good behind a screen that is gone.
+    void waitForEndsWithItsTimeOrItsContext() {
+        auto* context = new QObject;
+        QCoro::Task<bool> behindContext = waitFor(std::chrono::hours(1), context);
+        QVERIFY(!behindContext.isReady());
+        delete context;
+        QVERIFY(behindContext.isReady());
+        QCOMPARE(QCoro::waitFor(std::move(behindContext)), false);
+        QCOMPARE(QCoro::waitFor(waitFor(std::chrono::milliseconds(1), this)), true);
     }
 
     void texts_data() {
