@@ -12,7 +12,6 @@
 #include <exception>
 #include <memory>
 #include <stdexcept>
-#include <vector>
 
 namespace {
 
