@@ -17,6 +17,7 @@
 #include "package_info.h"
 #include "platform/my_app_desktop.h"
 #include "translations/localization_scope.h"
+#include "views/mobile/Screen/splash_screen.h"
 
 #include "engine/app_entry.h"
 
@@ -68,6 +69,7 @@ QCoro::Task<> main(StartupContext context) {
     // 1. The binding to the engine; the host registers its plugins before the first
     //    turn of the event loop, so the steps below wait for it.
     EngineBinding::ensureInitialized(context.messenger, context.assetsPath);
+    SplashScreen::precacheLogo();
     co_await waitFor(std::chrono::milliseconds(0));
 
     // 2. The cloud core with the project settings.
@@ -97,16 +99,18 @@ QCoro::Task<> main(StartupContext context) {
     // 7. A desktop window has no orientation to request; the rest runs on the next turn
     //    of the event loop, after main has returned.
     QPointer<QWidget> root = context.rootWidget;
-    startTask([](QPointer<QWidget> root, LocalizationScope* scope,
-                 Configuration configuration) -> QCoro::Task<> {
+    startTask([](QPointer<QWidget> root, LocalizationScope* scope, Configuration configuration,
+                 QFuture<void> bundledFonts) -> QCoro::Task<> {
         co_await waitFor(std::chrono::milliseconds(0));
         setupDependencies(configuration);
         TestCredentials::configure({configuration.testUsername, configuration.testPassword});
         AppConfig::create(
             {.baseUrl = configuration.classificationBaseUrl, .flavor = FlavorEnum::production});
+        // Text is laid out only once the bundled fonts are known.
+        bundledFonts.waitForFinished();
         if (root)
             showUserInterface(root, scope);
-    }(root, scope, configuration));
+    }(root, scope, configuration, context.bundledFonts));
 }
 
 } // namespace app

@@ -5,6 +5,7 @@
 #include "engine/embedder.h"
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QPointer>
 #include <QWidget>
 
@@ -18,6 +19,8 @@ struct StartupContext {
     QString assetsPath;
     Configuration configuration;
     QString systemLocale;
+    // The bundled fonts, being registered on the thread pool.
+    QFuture<void> bundledFonts;
 };
 
 // Brings the application up in its fixed order; the user interface appears in the root

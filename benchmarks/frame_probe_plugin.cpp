@@ -1,8 +1,9 @@
 // A Qt generic plugin (QT_QPA_GENERIC_PLUGINS=frameprobe) that any Qt program loads while its
 // application object is made, before any window exists. It prints the monotonic clock when the
-// first top-level widget is painted ("frame <ns>") and when the first widget of each class that
-// FRAME_PROBE_WIDGETS lists (comma-separated) is painted ("paint <class> <ns>"), so that a
-// launcher can time a whole process from exec to its frames without changing the program.
+// first visible top-level widget is painted ("frame <ns>") and when the first widget of each class
+// that FRAME_PROBE_WIDGETS lists (comma-separated) is shown ("show <class> <ns>") and painted
+// ("paint <class> <ns>"), so that a launcher can time a whole process from exec to its frames
+// without changing the program.
 
 #include <QApplication>
 #include <QByteArray>
@@ -23,34 +24,48 @@ long long monotonicNs() {
 
 class FrameProbe : public QObject {
 public:
-    explicit FrameProbe(QObject* parent)
-        : QObject(parent), m_widgetClasses(qgetenv("FRAME_PROBE_WIDGETS").split(',')) {
+    explicit FrameProbe(QObject* parent) : QObject(parent) {
+        for (const QByteArray& name : qgetenv("FRAME_PROBE_WIDGETS").split(','))
+            if (!name.isEmpty())
+                m_unshown.append(name);
+        m_unpainted = m_unshown;
         QCoreApplication::instance()->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Paint || !watched->isWidgetType())
+        if (!watched->isWidgetType())
             return false;
-        const long long now = monotonicNs();
+        if (event->type() == QEvent::Show)
+            report("show", m_unshown, watched);
+        // Only what reaches the screen counts: a widget drawn off screen, as a host's view is
+        // before its window is shown, is not yet a frame.
+        if (event->type() != QEvent::Paint || !static_cast<QWidget*>(watched)->isVisible())
+            return false;
         if (!m_framePainted && static_cast<QWidget*>(watched)->isWindow()) {
             m_framePainted = true;
-            std::printf("frame %lld\n", now);
+            std::printf("frame %lld\n", monotonicNs());
             std::fflush(stdout);
         }
-        for (qsizetype i = 0; i < m_widgetClasses.size(); ++i) {
-            if (!m_widgetClasses[i].isEmpty() && watched->inherits(m_widgetClasses[i])) {
-                std::printf("paint %s %lld\n", m_widgetClasses[i].constData(), now);
-                std::fflush(stdout);
-                m_widgetClasses.removeAt(i);
-                break;
-            }
-        }
+        report("paint", m_unpainted, watched);
         return false;
     }
 
 private:
-    QList<QByteArray> m_widgetClasses;
+    // "<what> <class> <ns>" the first time a widget of a listed class is shown or painted.
+    static void report(const char* what, QList<QByteArray>& classes, QObject* widget) {
+        for (qsizetype i = 0; i < classes.size(); ++i) {
+            if (widget->inherits(classes[i])) {
+                std::printf("%s %s %lld\n", what, classes[i].constData(), monotonicNs());
+                std::fflush(stdout);
+                classes.removeAt(i);
+                return;
+            }
+        }
+    }
+
+    QList<QByteArray> m_unshown;
+    QList<QByteArray> m_unpainted;
     bool m_framePainted = false;
 };
 

@@ -59,14 +59,35 @@ bool ViewController::startApplication() {
                                    assets.constData(),
                                    static_cast<int>(argv.size()),
                                    argv.data()};
-    return entry(&context) == 0;
+    m_awaitingContent = true;
+    if (entry(&context) != 0)
+        return false;
+    if (m_awaitingContent)
+        QTimer::singleShot(kContentWait, this, &ViewController::contentArrived);
+    return true;
 }
 
 void ViewController::forceRedraw() {
     if (!m_view)
         return;
+    m_redrawRequested = true;
+    if (!m_awaitingContent)
+        draw();
+}
+
+void ViewController::contentArrived() {
+    if (!m_awaitingContent)
+        return;
+    m_awaitingContent = false;
+    if (m_redrawRequested)
+        draw();
+}
+
+void ViewController::draw() {
+    m_redrawRequested = false;
     // A hidden view is drawn off screen, so a host can wait for the first frame before
-    // showing its window.
+    // showing its window; on the next turn of the event loop, when what the application is
+    // building is complete.
     QTimer::singleShot(0, this, [this] {
         if (!m_view)
             return;
@@ -78,6 +99,9 @@ void ViewController::forceRedraw() {
 }
 
 bool ViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_view && event->type() == QEvent::ChildAdded &&
+        static_cast<QChildEvent*>(event)->child()->isWidgetType())
+        contentArrived();
     if (watched == m_view && event->type() == QEvent::Paint && !m_frameNotificationPending) {
         m_frameNotificationPending = true;
         QTimer::singleShot(0, this, [this] {

@@ -7,10 +7,12 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 
 // Owns an engine and the view the application draws into, and tells the engine when the
-// view has drawn a frame.
+// view has drawn a frame. A view with an application draws its first frame once the
+// application has put its interface into it, so a host never shows an empty window first.
 class ViewController : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +25,10 @@ public:
     QWidget* view() { return m_view; }
     void forceRedraw();
 
+    // How long the first frame waits for the application's interface before the view is drawn
+    // as it is, so that a start that failed still shows its window.
+    static constexpr std::chrono::milliseconds kContentWait{1000};
+
     TavrelViewControllerRef handle() { return reinterpret_cast<TavrelViewControllerRef>(this); }
     static ViewController* from(TavrelViewControllerRef ref) {
         return reinterpret_cast<ViewController*>(ref);
@@ -34,8 +40,12 @@ protected:
 private:
     ViewController(std::unique_ptr<Engine> engine, QWidget* view);
     bool startApplication();
+    void contentArrived();
+    void draw();
 
     std::unique_ptr<Engine> m_engine;
     QPointer<QWidget> m_view;
     bool m_frameNotificationPending = false;
+    bool m_awaitingContent = false;
+    bool m_redrawRequested = false;
 };

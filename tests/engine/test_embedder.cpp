@@ -88,6 +88,45 @@ private Q_SLOTS:
         TavrelViewControllerDestroy(controller);
     }
 
+    // The first frame is the application's interface: the host shows no empty window first,
+    // unless the application puts nothing into the view for a long while.
+    void firstFrameWaitsForTheApplicationsInterface() {
+        QFETCH(QByteArray, delay);
+        QFETCH(bool, withInterface);
+        std::vector<const char*> arguments;
+        if (!delay.isEmpty())
+            arguments.push_back(delay.constData());
+        TavrelViewControllerRef controller =
+            TavrelViewControllerCreate(1280, 720, createEngine(TAVREL_INTERFACE_APP, arguments));
+        QVERIFY(controller);
+        auto* view = reinterpret_cast<QWidget*>(TavrelViewControllerGetView(controller));
+        struct Frame {
+            QWidget* view;
+            int frames = 0;
+            bool hadInterface = false;
+        } frame{view};
+        TavrelEngineSetNextFrameCallback(
+            TavrelViewControllerGetEngine(controller),
+            [](void* data) {
+                auto* frame = static_cast<Frame*>(data);
+                frame->hadInterface = frame->view->findChild<QWidget*>("interface") != nullptr;
+                ++frame->frames;
+            },
+            &frame);
+        TavrelViewControllerForceRedraw(controller);
+        QTest::qWait(100);
+        QCOMPARE(frame.frames, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(frame.frames, 1, 5000);
+        QCOMPARE(frame.hadInterface, withInterface);
+        TavrelViewControllerDestroy(controller);
+    }
+    void firstFrameWaitsForTheApplicationsInterface_data() {
+        QTest::addColumn<QByteArray>("delay");
+        QTest::addColumn<bool>("withInterface");
+        QTest::newRow("interface after 300 ms") << QByteArray("300") << true;
+        QTest::newRow("no interface") << QByteArray() << false;
+    }
+
     void viewFailsWhenTheApplicationCannotStart() {
         QVERIFY(!TavrelViewControllerCreate(1280, 720, createEngine("data/missing.so")));
         // The real application without a configuration refuses to start.

@@ -24,6 +24,9 @@ public:
     Delay(std::chrono::milliseconds duration, const QObject* context)
         : m_duration(duration), m_context(context) {
         m_timer.setSingleShot(true);
+        // A coarse timer may end a wait up to a twentieth early: the splash's two seconds
+        // would be 1.9.
+        m_timer.setTimerType(Qt::PreciseTimer);
     }
     Delay(const Delay&) = delete;
     Delay& operator=(const Delay&) = delete;

@@ -7,6 +7,7 @@
 #include "core/util/engine_binding.h"
 #include "core/util/error_hooks.h"
 #include "core/util/navigator.h"
+#include "core/util/precached_images.h"
 #include "platform/provider_scope.h"
 #include "provider/common_provider.h"
 #include "provider/splash_provider.h"
@@ -20,6 +21,11 @@
 namespace {
 
 constexpr int kLogoSize = 150;
+constexpr QSize kLogoBox(kLogoSize, kLogoSize);
+
+QString logoFile() {
+    return EngineBinding::assetPath(QStringLiteral("assets/icon.png"));
+}
 
 // A failed step is recorded; the splash still ends on the sign-in screen.
 template <typename Step> QCoro::Task<> recordingFailure(Step step) {
@@ -45,12 +51,14 @@ SplashScreen::SplashScreen(QWidget* parent) : QWidget(parent) {
     logo->setAccessibleName(QStringLiteral("logo"));
     logo->setFixedSize(kLogoSize, kLogoSize);
     logo->setAlignment(Qt::AlignCenter);
-    const QPixmap picture(EngineBinding::assetPath(QStringLiteral("assets/icon.png")));
-    logo->setPixmap(
-        picture.scaled(kLogoSize, kLogoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    logo->setPixmap(QPixmap::fromImage(PrecachedImages::fitted(logoFile(), kLogoBox)));
     layout->addWidget(logo, 0, Qt::AlignHCenter);
     layout->addWidget(new ProgressIndicator, 0, Qt::AlignHCenter);
     layout->addStretch(1);
+}
+
+void SplashScreen::precacheLogo() {
+    PrecachedImages::precache(logoFile(), kLogoBox);
 }
 
 void SplashScreen::initState() {

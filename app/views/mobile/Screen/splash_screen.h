@@ -15,6 +15,8 @@ public:
     static constexpr std::chrono::milliseconds kDisplayTime{2000};
 
     explicit SplashScreen(QWidget* parent = nullptr);
+    // Starts decoding the logo on the thread pool, for a splash built later.
+    static void precacheLogo();
 
 protected:
     void showEvent(QShowEvent* event) override;

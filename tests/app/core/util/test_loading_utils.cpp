@@ -7,6 +7,7 @@
 #include "translations/localization_scope.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 
@@ -28,6 +29,11 @@ private Q_SLOTS:
         QVERIFY(behindContext.isReady());
         QCOMPARE(QCoro::waitFor(std::move(behindContext)), false);
         QCOMPARE(QCoro::waitFor(waitFor(std::chrono::milliseconds(1), this)), true);
+        // Never early: a coarse timer may end a wait a twentieth before its time.
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(QCoro::waitFor(waitFor(std::chrono::milliseconds(400), this)), true);
+        QCOMPARE_GE(clock.elapsed(), 400);
     }
 
     void texts_data() {
