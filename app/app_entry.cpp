@@ -9,8 +9,6 @@
 
 #include <QApplication>
 #include <QLocale>
-#include <QSslSocket>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
@@ -31,12 +29,11 @@ extern "C" TAVREL_APP_EXPORT int tavrel_app_main(const TavrelAppContext* context
     for (const QString& line : std::as_const(startup.configuration.ignored))
         LoggerUtil::logs(QStringLiteral("configuration: ignored ") + line);
 
-    // Registering the fonts and loading the TLS back end take a while each; they run on the
-    // thread pool while the engine and the start-up steps go on.
+    // Registering the fonts takes a while; it runs on the thread pool while the engine and
+    // the start-up steps go on.
     const QString assets = QString::fromUtf8(context->assets_path);
     startup.bundledFonts =
         QtConcurrent::run([assets] { FontStylesConstants::loadBundledFonts(assets); });
-    QThreadPool::globalInstance()->start([] { QSslSocket::supportsSsl(); });
     // Texts without a style of their own use the bundled family too.
     QApplication::setFont(QFont(QStringLiteral("Roboto")));
     startup.rootWidget = static_cast<QWidget*>(context->root_widget);

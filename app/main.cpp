@@ -49,11 +49,13 @@ void showUserInterface(QWidget* root, LocalizationScope* scope) {
 
 } // namespace
 
-void setupDependencies(const Configuration& configuration) {
+void setupDependencies(const Configuration& configuration, QFuture<void> firstFrame) {
     ServiceLocator& services = serviceLocatorInstance();
-    // Every peer is verified: against the system's roots and the configured extra CA.
+    // Every peer is verified: against the system's roots and the configured extra CA. The
+    // roots are read once the first frame is drawn; the clients need them at the earliest
+    // when the splash ends.
     const QFuture<QSslConfiguration> tls =
-        TlsConfiguration::loadWithExtraCaFile(configuration.extraCaFile);
+        TlsConfiguration::loadWithExtraCaFile(configuration.extraCaFile, std::move(firstFrame));
     services.registerSingleton(std::make_unique<DioClientNetwork>(tls));
     services.registerSingleton(std::make_unique<DioClientNetworkBucket>(
         configuration.uploadBaseUrl, configuration.uploadAccessKey, tls));
@@ -100,9 +102,9 @@ QCoro::Task<> main(StartupContext context) {
     //    of the event loop, after main has returned.
     QPointer<QWidget> root = context.rootWidget;
     startTask([](QPointer<QWidget> root, LocalizationScope* scope, Configuration configuration,
-                 QFuture<void> bundledFonts) -> QCoro::Task<> {
+                 QFuture<void> bundledFonts, TavrelEngineRef engine) -> QCoro::Task<> {
         co_await waitFor(std::chrono::milliseconds(0));
-        setupDependencies(configuration);
+        setupDependencies(configuration, EngineBinding::nextFrame(engine));
         TestCredentials::configure({configuration.testUsername, configuration.testPassword});
         AppConfig::create(
             {.baseUrl = configuration.classificationBaseUrl, .flavor = FlavorEnum::production});
@@ -110,7 +112,7 @@ QCoro::Task<> main(StartupContext context) {
         bundledFonts.waitForFinished();
         if (root)
             showUserInterface(root, scope);
-    }(root, scope, configuration, context.bundledFonts));
+    }(root, scope, configuration, context.bundledFonts, context.engine));
 }
 
 } // namespace app

@@ -27,7 +27,9 @@ struct StartupContext {
 // widget once every awaited step has succeeded.
 QCoro::Task<> main(StartupContext context);
 
-// Registers the five long-lived services.
-void setupDependencies(const Configuration& configuration);
+// Registers the five long-lived services; the clients' TLS settings are read once
+// `firstFrame` has finished.
+void setupDependencies(const Configuration& configuration,
+                       QFuture<void> firstFrame = QtFuture::makeReadyFuture());
 
 } // namespace app

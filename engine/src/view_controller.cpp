@@ -2,6 +2,7 @@
 
 #include "engine/app_entry.h"
 
+#include <QBackingStore>
 #include <QEvent>
 #include <QTimer>
 
@@ -85,17 +86,28 @@ void ViewController::contentArrived() {
 
 void ViewController::draw() {
     m_redrawRequested = false;
-    // A hidden view is drawn off screen, so a host can wait for the first frame before
-    // showing its window; on the next turn of the event loop, when what the application is
-    // building is complete.
+    // On the next turn of the event loop, when what the application is building is complete.
     QTimer::singleShot(0, this, [this] {
         if (!m_view)
             return;
         if (m_view->isVisible())
             m_view->update();
         else
-            m_view->grab();
+            drawHidden();
     });
+}
+
+// A hidden view is drawn into its window's own surface, so a host can wait for the first
+// frame before showing the window, and showing it then draws into memory already in use
+// rather than a second, fresh buffer.
+void ViewController::drawHidden() {
+    m_view->winId();
+    QBackingStore* surface = m_view->backingStore();
+    const QRect area(QPoint(0, 0), m_view->size());
+    surface->resize(area.size());
+    surface->beginPaint(area);
+    m_view->render(surface->paintDevice(), QPoint(), area);
+    surface->endPaint();
 }
 
 bool ViewController::eventFilter(QObject* watched, QEvent* event) {

@@ -42,6 +42,7 @@ private:
     bool startApplication();
     void contentArrived();
     void draw();
+    void drawHidden();
 
     std::unique_ptr<Engine> m_engine;
     QPointer<QWidget> m_view;

@@ -2,20 +2,48 @@
 
 #include <QFile>
 #include <QSslCertificate>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 namespace {
 
-QList<QSslCertificate> extraAuthorities(const QString& caFile) {
-    if (caFile.isEmpty())
-        return {};
+QByteArray readCaFile(const QString& caFile) {
     QFile file(caFile);
     if (!file.open(QIODevice::ReadOnly))
         throw TlsConfigurationError("cannot read the CA file " + caFile.toStdString());
-    const QList<QSslCertificate> extra = QSslCertificate::fromData(file.readAll());
-    if (extra.isEmpty())
-        throw TlsConfigurationError("no certificate in the CA file " + caFile.toStdString());
-    return extra;
+    return file.readAll();
+}
+
+[[noreturn]] void throwNoCertificate(const QString& caFile) {
+    throw TlsConfigurationError("no certificate in the CA file " + caFile.toStdString());
+}
+
+QList<QSslCertificate> certificatesIn(const QByteArray& pem, const QString& caFile) {
+    if (caFile.isEmpty())
+        return {};
+    const QList<QSslCertificate> certificates = QSslCertificate::fromData(pem);
+    if (certificates.isEmpty())
+        throwNoCertificate(caFile);
+    return certificates;
+}
+
+// Whether the text holds a PEM certificate block whose body is Base64: what can be checked
+// before the TLS back end is loaded.
+bool holdsPemCertificate(const QByteArray& pem) {
+    static const QByteArray begin("-----BEGIN CERTIFICATE-----");
+    static const QByteArray end("-----END CERTIFICATE-----");
+    for (qsizetype from = pem.indexOf(begin); from >= 0; from = pem.indexOf(begin, from + 1)) {
+        const qsizetype bodyStart = from + begin.size();
+        const qsizetype bodyEnd = pem.indexOf(end, bodyStart);
+        if (bodyEnd < 0)
+            return false;
+        QByteArray body = pem.mid(bodyStart, bodyEnd - bodyStart);
+        body.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+        const auto decoded =
+            QByteArray::fromBase64Encoding(body, QByteArray::AbortOnBase64DecodingErrors);
+        if (decoded && !decoded.decoded.isEmpty())
+            return true;
+    }
+    return false;
 }
 
 QSslConfiguration verifyingAgainst(const QList<QSslCertificate>& extra) {
@@ -30,9 +58,15 @@ QSslConfiguration verifyingAgainst(const QList<QSslCertificate>& extra) {
 } // namespace
 
 QSslConfiguration TlsConfiguration::withExtraCaFile(const QString& caFile) {
-    return verifyingAgainst(extraAuthorities(caFile));
+    const QByteArray pem = caFile.isEmpty() ? QByteArray() : readCaFile(caFile);
+    return verifyingAgainst(certificatesIn(pem, caFile));
 }
 
-QFuture<QSslConfiguration> TlsConfiguration::loadWithExtraCaFile(const QString& caFile) {
-    return QtConcurrent::run(verifyingAgainst, extraAuthorities(caFile));
+QFuture<QSslConfiguration> TlsConfiguration::loadWithExtraCaFile(const QString& caFile,
+                                                                 QFuture<void> after) {
+    const QByteArray pem = caFile.isEmpty() ? QByteArray() : readCaFile(caFile);
+    if (!caFile.isEmpty() && !holdsPemCertificate(pem))
+        throwNoCertificate(caFile);
+    return after.then(QThreadPool::globalInstance(),
+                      [pem, caFile] { return verifyingAgainst(certificatesIn(pem, caFile)); });
 }

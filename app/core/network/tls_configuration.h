@@ -17,8 +17,10 @@ class TlsConfiguration {
 public:
     // Throws TlsConfigurationError when the file cannot be read or holds no certificate.
     static QSslConfiguration withExtraCaFile(const QString& caFile);
-    // The same, with the system's roots read on the global thread pool: parsing them takes a
-    // fifth of a second that the first frame need not wait for. The extra file is read at
-    // once, so that its errors are thrown here.
-    static QFuture<QSslConfiguration> loadWithExtraCaFile(const QString& caFile);
+    // The same, read on the global thread pool once `after` has finished: parsing the
+    // system's roots takes a fifth of a second that the first frame need not wait for. The
+    // extra file is read at once, so that a file that cannot be read or holds no PEM
+    // certificate block is thrown here; a block that is not a certificate fails the future.
+    static QFuture<QSslConfiguration>
+    loadWithExtraCaFile(const QString& caFile, QFuture<void> after = QtFuture::makeReadyFuture());
 };

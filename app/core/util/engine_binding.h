@@ -2,6 +2,7 @@
 
 #include "engine/embedder.h"
 
+#include <QFuture>
 #include <QString>
 
 // What the application knows of the engine that runs it: the messenger to the plugins
@@ -12,4 +13,6 @@ public:
     static TavrelMessengerRef messenger();
     // The file of an asset key such as "assets/icon.png".
     static QString assetPath(const QString& key);
+    // Finished once the engine has drawn its next frame; at once without an engine.
+    static QFuture<void> nextFrame(TavrelEngineRef engine);
 };

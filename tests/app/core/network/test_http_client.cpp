@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QPromise>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -322,32 +323,59 @@ private Q_SLOTS:
         QCOMPARE(seen, QStringList({"1", "/app/login_auth", "badResponse"}));
     }
 
-    void extraCaFileMustHoldCertificates_data() {
-        QTest::addColumn<bool>("inBackground");
-        QTest::newRow("at once") << false;
-        // The file's errors are still thrown at once; only the system's roots load later.
-        QTest::newRow("system roots in the background") << true;
+    void extraCaFileMustHoldCertificates() {
+        const CaFiles files;
+        for (const QString& bad : {files.noBlock, files.notACertificate, files.missing})
+            QVERIFY_THROWS_EXCEPTION(TlsConfigurationError, TlsConfiguration::withExtraCaFile(bad));
+        verifiesAgainstTheSystemAndTheExtraCa(
+            TlsConfiguration::withExtraCaFile(m_dir.filePath("ca.pem")));
     }
 
-    void extraCaFileMustHoldCertificates() {
-        QFETCH(bool, inBackground);
-        const auto load = [inBackground](const QString& file) {
-            return inBackground ? TlsConfiguration::loadWithExtraCaFile(file).result()
-                                : TlsConfiguration::withExtraCaFile(file);
-        };
+    // In the background the system's roots are read only once the first frame is drawn; what
+    // a first look at the file shows is still thrown at once.
+    void extraCaFileInTheBackground() {
+        const CaFiles files;
+        // A future takes one continuation: a frame for each load.
+        QPromise<void> frame;
+        QPromise<void> otherFrame;
+        frame.start();
+        otherFrame.start();
+        for (const QString& bad : {files.noBlock, files.missing})
+            QVERIFY_THROWS_EXCEPTION(TlsConfigurationError,
+                                     TlsConfiguration::loadWithExtraCaFile(bad, frame.future()));
+        QFuture<QSslConfiguration> valid =
+            TlsConfiguration::loadWithExtraCaFile(m_dir.filePath("ca.pem"), frame.future());
+        QFuture<QSslConfiguration> garbage =
+            TlsConfiguration::loadWithExtraCaFile(files.notACertificate, otherFrame.future());
+        QVERIFY(!valid.isStarted());
+        frame.finish();
+        otherFrame.finish();
+        QVERIFY_THROWS_EXCEPTION(TlsConfigurationError, garbage.result());
+        verifiesAgainstTheSystemAndTheExtraCa(valid.result());
+    }
+
+private:
+    struct CaFiles {
         QTemporaryDir dir;
-        const QString empty = dir.filePath("empty.pem");
-        std::ofstream(empty.toStdString()) << "no certificate here\n";
-        QVERIFY_THROWS_EXCEPTION(TlsConfigurationError, load(empty));
-        QVERIFY_THROWS_EXCEPTION(TlsConfigurationError, load(dir.filePath("missing.pem")));
-        const QSslConfiguration tls = load(m_dir.filePath("ca.pem"));
+        QString noBlock = write("empty.pem", "no certificate here\n");
+        QString notACertificate =
+            write("garbage.pem", "-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n");
+        QString missing = dir.filePath("missing.pem");
+
+        QString write(const char* name, const char* text) const {
+            const QString path = dir.filePath(name);
+            std::ofstream(path.toStdString()) << text;
+            return path;
+        }
+    };
+
+    void verifiesAgainstTheSystemAndTheExtraCa(const QSslConfiguration& tls) const {
         QCOMPARE(tls.caCertificates().size(), QSslConfiguration::systemCaCertificates().size() + 1);
         QVERIFY(tls.caCertificates().contains(
             QSslCertificate::fromPath(m_dir.filePath("ca.pem")).value(0)));
         QCOMPARE(tls.peerVerifyMode(), QSslSocket::VerifyPeer);
     }
 
-private:
     // Notes the network manager that takes a new reply as its child.
     struct ManagerWatch : QObject {
         ManagerWatch() { QCoreApplication::instance()->installEventFilter(this); }
