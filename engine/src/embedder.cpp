@@ -6,6 +6,8 @@
 #include "view_controller.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QThreadPool>
 
 namespace {
 
@@ -16,6 +18,9 @@ void ensureApplication() {
     static char name[] = "tavrel_app";
     static char* argv[] = {name, nullptr};
     new EngineApplication(argc, argv);
+    // Every application draws text: the system's fonts are listed on the pool while the
+    // application is loaded and starts.
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
 }
 
 } // namespace

@@ -4,9 +4,36 @@
 
 #include <QBackingStore>
 #include <QEvent>
+#include <QImage>
 #include <QTimer>
 
+#include <cstdint>
 #include <cstdio>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+// The surface is written in full by its first frame, and every page touched the first time
+// costs a fault; on Linux its aligned middle may be backed by huge pages instead, where the
+// system allows them.
+void adviseHugePages([[maybe_unused]] QBackingStore* surface) {
+#ifdef Q_OS_LINUX
+    if (surface->paintDevice()->devType() != QInternal::Image)
+        return;
+    auto* image = static_cast<QImage*>(surface->paintDevice());
+    constexpr std::uintptr_t kHugePage = 2 << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(image->bits());
+    const std::uintptr_t from = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t to = (begin + image->sizeInBytes()) & ~(kHugePage - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+}
+
+} // namespace
 
 ViewController::ViewController(std::unique_ptr<Engine> engine, QWidget* view)
     : m_engine(std::move(engine)), m_view(view) {
@@ -105,6 +132,7 @@ void ViewController::drawHidden() {
     QBackingStore* surface = m_view->backingStore();
     const QRect area(QPoint(0, 0), m_view->size());
     surface->resize(area.size());
+    adviseHugePages(surface);
     surface->beginPaint(area);
     m_view->render(surface->paintDevice(), QPoint(), area);
     surface->endPaint();
