@@ -4,6 +4,7 @@
 #include "core/util/async_task.h"
 #include "core/util/logger_util.h"
 #include "main.h"
+#include "views/mobile/Screen/splash_screen.h"
 
 #include "engine/app_entry.h"
 
@@ -29,9 +30,10 @@ extern "C" TAVREL_APP_EXPORT int tavrel_app_main(const TavrelAppContext* context
     for (const QString& line : std::as_const(startup.configuration.ignored))
         LoggerUtil::logs(QStringLiteral("configuration: ignored ") + line);
 
-    // Registering the fonts takes a while; it runs on the thread pool while the engine and
-    // the start-up steps go on.
+    // Decoding the splash's logo and registering the fonts take a while; they run on the
+    // thread pool while the engine and the start-up steps go on.
     const QString assets = QString::fromUtf8(context->assets_path);
+    SplashScreen::precacheLogo(assets);
     startup.bundledFonts =
         QtConcurrent::run([assets] { FontStylesConstants::loadBundledFonts(assets); });
     // Texts without a style of their own use the bundled family too.

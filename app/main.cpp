@@ -17,7 +17,6 @@
 #include "package_info.h"
 #include "platform/my_app_desktop.h"
 #include "translations/localization_scope.h"
-#include "views/mobile/Screen/splash_screen.h"
 
 #include "engine/app_entry.h"
 
@@ -71,7 +70,6 @@ QCoro::Task<> main(StartupContext context) {
     // 1. The binding to the engine; the host registers its plugins before the first
     //    turn of the event loop, so the steps below wait for it.
     EngineBinding::ensureInitialized(context.messenger, context.assetsPath);
-    SplashScreen::precacheLogo();
     co_await waitFor(std::chrono::milliseconds(0));
 
     // 2. The cloud core with the project settings.

@@ -13,6 +13,7 @@
 #include "provider/splash_provider.h"
 #include "views/desktop/login_screen.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
@@ -23,9 +24,7 @@ namespace {
 constexpr int kLogoSize = 150;
 constexpr QSize kLogoBox(kLogoSize, kLogoSize);
 
-QString logoFile() {
-    return EngineBinding::assetPath(QStringLiteral("assets/icon.png"));
-}
+const QString kLogoAsset = QStringLiteral("assets/icon.png");
 
 // A failed step is recorded; the splash still ends on the sign-in screen.
 template <typename Step> QCoro::Task<> recordingFailure(Step step) {
@@ -51,14 +50,15 @@ SplashScreen::SplashScreen(QWidget* parent) : QWidget(parent) {
     logo->setAccessibleName(QStringLiteral("logo"));
     logo->setFixedSize(kLogoSize, kLogoSize);
     logo->setAlignment(Qt::AlignCenter);
-    logo->setPixmap(QPixmap::fromImage(PrecachedImages::fitted(logoFile(), kLogoBox)));
+    logo->setPixmap(QPixmap::fromImage(
+        PrecachedImages::fitted(EngineBinding::assetPath(kLogoAsset), kLogoBox)));
     layout->addWidget(logo, 0, Qt::AlignHCenter);
     layout->addWidget(new ProgressIndicator, 0, Qt::AlignHCenter);
     layout->addStretch(1);
 }
 
-void SplashScreen::precacheLogo() {
-    PrecachedImages::precache(logoFile(), kLogoBox);
+void SplashScreen::precacheLogo(const QString& assetsPath) {
+    PrecachedImages::precache(QDir(assetsPath).filePath(kLogoAsset), kLogoBox);
 }
 
 void SplashScreen::initState() {

@@ -15,8 +15,9 @@ public:
     static constexpr std::chrono::milliseconds kDisplayTime{2000};
 
     explicit SplashScreen(QWidget* parent = nullptr);
-    // Starts decoding the logo on the thread pool, for a splash built later.
-    static void precacheLogo();
+    // Starts decoding the logo on the thread pool, for a splash built later; the binding to
+    // the engine may not be made yet, so the asset folder is given.
+    static void precacheLogo(const QString& assetsPath);
 
 protected:
     void showEvent(QShowEvent* event) override;
