@@ -6,7 +6,10 @@
 
 namespace {
 
+// The extra file's text; nothing when none is configured.
 QByteArray readCaFile(const QString& caFile) {
+    if (caFile.isEmpty())
+        return {};
     QFile file(caFile);
     if (!file.open(QIODevice::ReadOnly))
         throw TlsConfigurationError("cannot read the CA file " + caFile.toStdString());
@@ -58,13 +61,12 @@ QSslConfiguration verifyingAgainst(const QList<QSslCertificate>& extra) {
 } // namespace
 
 QSslConfiguration TlsConfiguration::withExtraCaFile(const QString& caFile) {
-    const QByteArray pem = caFile.isEmpty() ? QByteArray() : readCaFile(caFile);
-    return verifyingAgainst(certificatesIn(pem, caFile));
+    return verifyingAgainst(certificatesIn(readCaFile(caFile), caFile));
 }
 
 QFuture<QSslConfiguration> TlsConfiguration::loadWithExtraCaFile(const QString& caFile,
                                                                  QFuture<void> after) {
-    const QByteArray pem = caFile.isEmpty() ? QByteArray() : readCaFile(caFile);
+    const QByteArray pem = readCaFile(caFile);
     if (!caFile.isEmpty() && !holdsPemCertificate(pem))
         throwNoCertificate(caFile);
     return after.then(QThreadPool::globalInstance(),
