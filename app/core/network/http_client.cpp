@@ -1,6 +1,7 @@
 #include "core/network/http_client.h"
 
 #include "core/network/http_reply_watchdog.h"
+#include "core/network/http_socket_request.h"
 #include "core/network/single_send_body.h"
 #include "core/util/json_text.h"
 #include "core/util/off_thread.h"
@@ -93,25 +94,36 @@ QCoro::Task<nlohmann::ordered_json> decodeOnWorker(QByteArray body, QByteArray c
         101, 0, "the answer is longer than " + std::to_string(limit) + " bytes", nullptr);
 }
 
+// An answer outside 200 to 299, with its body when it is kept; a body that claims JSON but
+// is not keeps its text.
+HttpResponse failedAnswer(int status, QByteArray body, const QByteArray& contentType, bool withBody,
+                          bool decodeBody) {
+    HttpResponse response{.statusCode = status, .body = {}, .data = {}};
+    if (!withBody)
+        return response;
+    response.body = std::move(body);
+    if (!decodeBody)
+        return response;
+    try {
+        response.data = decode(response.body, contentType);
+    } catch (const nlohmann::json::exception&) {
+        response.data = response.body.toStdString();
+    }
+    return response;
+}
+
 std::optional<HttpResponse> responseOf(QNetworkReply* reply, bool withBody, bool decodeBody) {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         return std::nullopt;
-    HttpResponse response{.statusCode = status.toInt(), .body = {}, .data = {}};
-    if (withBody) {
-        response.body = reply->readAll();
-        if (!decodeBody)
-            return response;
-        const QByteArray contentType =
-            reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-        try {
-            response.data = decode(response.body, contentType);
-        } catch (const nlohmann::json::exception&) {
-            // An error answer that claims JSON but is not: keep its text.
-            response.data = response.body.toStdString();
-        }
-    }
-    return response;
+    return failedAnswer(status.toInt(), withBody ? reply->readAll() : QByteArray(),
+                        reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), withBody,
+                        decodeBody);
+}
+
+// A form carries a photograph: it goes over a connection of its own (see HttpSocketRequest).
+bool sendsOverOwnConnection(const HttpBody& body) {
+    return std::holds_alternative<MultipartForm>(body);
 }
 
 } // namespace
@@ -167,28 +179,58 @@ QCoro::Task<HttpResponse> HttpClient::post(QString path, HttpBody body, HttpAnsw
 
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequestOptions request, HttpBody body,
                                            HttpAnswerOptions answer) {
+    const EncodedBody encoded = encode(body);
+    WireRequest wire{request.method, request.url, {}, encoded.pieces};
+    for (const auto& [name, value] : request.headers)
+        wire.headers.append({name.toUtf8(), value.toUtf8()});
+    // A form's boundary is in its content type, so the form decides it.
+    if (std::holds_alternative<MultipartForm>(body) ||
+        (!encoded.contentType.isEmpty() &&
+         !request.headers.contains(QStringLiteral("Content-Type"))))
+        wire.headers.append({"Content-Type", encoded.contentType});
+    if (sendsOverOwnConnection(body))
+        return sendOverOwnConnection(std::move(wire), answer);
+    return sendThroughManager(std::move(wire), answer);
+}
+
+QCoro::Task<HttpResponse> HttpClient::sendOverOwnConnection(WireRequest request,
+                                                            HttpAnswerOptions answer) {
+    const qint64 maxAnswerBytes = answer.maxBytes.value_or(m_options.maxAnswerBytes);
+    const std::unique_ptr<HttpSocketRequest, DeleteLater> exchange(
+        new HttpSocketRequest(m_tls, timeouts(), maxAnswerBytes));
+    exchange->start(std::move(request));
+    if (!exchange->isFinished())
+        co_await qCoro(exchange.get(), &HttpSocketRequest::finished);
+    const HttpAnswerParser& reply = exchange->answer();
+    if (reply.state() == HttpAnswerParser::State::tooLarge)
+        refuseLargeAnswer(maxAnswerBytes);
+    if (exchange->failure())
+        throw *exchange->failure();
+    const int status = reply.statusCode().value_or(0);
+    if (status >= 200 && status < 300) {
+        auto completion =
+            completed(status, reply.body(), reply.header("content-type"), answer.decode);
+        co_return co_await std::move(completion);
+    }
+    throw HttpFailure::badStatus(failedAnswer(status, reply.body(), reply.header("content-type"),
+                                              m_options.receiveDataWhenStatusError, answer.decode));
+}
+
+QCoro::Task<HttpResponse> HttpClient::sendThroughManager(WireRequest request,
+                                                         HttpAnswerOptions answer) {
     QNetworkRequest networkRequest(request.url);
     networkRequest.setSslConfiguration(m_tls);
     // Following a redirect would send the request again, headers and all, wherever the
     // answer points: a 3xx is an answer like any other outside 200 to 299.
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                                 QNetworkRequest::ManualRedirectPolicy);
-    const EncodedBody encoded = encode(body);
     for (const auto& [name, value] : request.headers)
-        networkRequest.setRawHeader(name.toUtf8(), value.toUtf8());
-    // A form's boundary is in its content type, so the form decides it.
-    if (std::holds_alternative<MultipartForm>(body) ||
-        (!encoded.contentType.isEmpty() &&
-         networkRequest.header(QNetworkRequest::ContentTypeHeader).isNull()))
-        networkRequest.setRawHeader("Content-Type", encoded.contentType);
-
-    auto* payload = new SingleSendBody(encoded.pieces);
+        networkRequest.setRawHeader(name, value);
+    auto* payload = new SingleSendBody(request.body);
     QNetworkReply* reply = m_manager->sendCustomRequest(networkRequest, request.method, payload);
     payload->setParent(reply);
     const qint64 maxAnswerBytes = answer.maxBytes.value_or(m_options.maxAnswerBytes);
-    auto* watchdog = new HttpReplyWatchdog(
-        reply, {m_options.connectTimeout, m_options.sendTimeout, m_options.receiveTimeout},
-        maxAnswerBytes, payload->size() > 0);
+    auto* watchdog = new HttpReplyWatchdog(reply, timeouts(), maxAnswerBytes, payload->size() > 0);
     if (!reply->isFinished())
         co_await qCoro(reply, &QNetworkReply::finished);
     // Resumed inside the reply's finished signal: it may only go later.
@@ -202,21 +244,31 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequestOptions request, HttpBody 
     const bool succeeded = !expired && error == QNetworkReply::NoError && status.isValid() &&
                            status.toInt() >= 200 && status.toInt() < 300;
     if (succeeded) {
-        HttpResponse response{.statusCode = status.toInt(), .body = reply->readAll(), .data = {}};
-        if (answer.decode) {
-            const QByteArray contentType =
-                reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-            if (response.body.size() < kDecodeOnWorkerBytes) {
-                response.data = decode(response.body, contentType);
-            } else {
-                auto decoding = decodeOnWorker(response.body, contentType);
-                response.data = co_await std::move(decoding);
-            }
-        }
-        co_return response;
+        auto completion = completed(status.toInt(), reply->readAll(),
+                                    reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
+                                    answer.decode);
+        co_return co_await std::move(completion);
     }
     throw HttpFailure::fromReply(
         error, reply->errorString(), expired,
         expired ? std::nullopt
                 : responseOf(reply, m_options.receiveDataWhenStatusError, answer.decode));
+}
+
+HttpPhaseTimer::Timeouts HttpClient::timeouts() const {
+    return {m_options.connectTimeout, m_options.sendTimeout, m_options.receiveTimeout};
+}
+
+QCoro::Task<HttpResponse> HttpClient::completed(int status, QByteArray body, QByteArray contentType,
+                                                bool decodeBody) {
+    HttpResponse response{.statusCode = status, .body = std::move(body), .data = {}};
+    if (!decodeBody)
+        co_return response;
+    if (response.body.size() < kDecodeOnWorkerBytes) {
+        response.data = decode(response.body, contentType);
+    } else {
+        auto decoding = decodeOnWorker(response.body, contentType);
+        response.data = co_await std::move(decoding);
+    }
+    co_return response;
 }

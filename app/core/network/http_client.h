@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/network/http_failure.h"
+#include "core/network/http_phase_timer.h"
 #include "core/network/http_response.h"
+#include "core/network/http_socket_request.h"
 #include "core/network/multipart_form.h"
 
 #include <QByteArray>
@@ -92,8 +94,17 @@ private:
         void operator()(QObject* object) const { object->deleteLater(); }
     };
 
+    using WireRequest = HttpSocketRequest::Request;
+
+    // Not a coroutine: it hands the request to one of the two ways of sending it.
     QCoro::Task<HttpResponse> send(HttpRequestOptions request, HttpBody body,
                                    HttpAnswerOptions answer);
+    QCoro::Task<HttpResponse> sendOverOwnConnection(WireRequest request, HttpAnswerOptions answer);
+    QCoro::Task<HttpResponse> sendThroughManager(WireRequest request, HttpAnswerOptions answer);
+    HttpPhaseTimer::Timeouts timeouts() const;
+    // A 2xx answer, decoded as asked.
+    static QCoro::Task<HttpResponse> completed(int status, QByteArray body, QByteArray contentType,
+                                               bool decodeBody);
     QUrl resolve(const QString& path) const;
 
     QSslConfiguration m_tls;

@@ -58,13 +58,16 @@ HttpFailure HttpFailure::fromReply(QNetworkReply::NetworkError error, const QStr
                                  (response->statusCode == 307 || response->statusCode == 308);
     if (const auto transportKind = kindOfTransportError(error); transportKind && !refusedRedirect)
         return HttpFailure(*transportKind, errorText);
-    if (response && response->statusCode) {
-        const int status = *response->statusCode;
-        return HttpFailure(Kind::badResponse,
-                           QStringLiteral("the server answered with status %1").arg(status),
-                           std::move(response));
-    }
+    if (response && response->statusCode)
+        return badStatus(std::move(*response));
     return HttpFailure(Kind::unknown, errorText);
+}
+
+HttpFailure HttpFailure::badStatus(HttpResponse response) {
+    const int status = response.statusCode.value_or(0);
+    return HttpFailure(Kind::badResponse,
+                       QStringLiteral("the server answered with status %1").arg(status),
+                       std::move(response));
 }
 
 QString HttpFailure::kindName(Kind kind) {

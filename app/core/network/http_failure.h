@@ -31,6 +31,9 @@ public:
                                  std::optional<Kind> expiredTimeout,
                                  std::optional<HttpResponse> response);
 
+    // A whole answer with a status outside 200 to 299.
+    static HttpFailure badStatus(HttpResponse response);
+
     Kind kind() const { return m_kind; }
     const QString& message() const { return m_message; }
     const std::optional<HttpResponse>& response() const { return m_response; }

@@ -5,9 +5,8 @@
 HttpReplyWatchdog::HttpReplyWatchdog(QNetworkReply* reply, Timeouts timeouts, qint64 maxAnswerBytes,
                                      bool sendsBody)
     : QObject(reply), m_reply(reply), m_timeouts(timeouts), m_maxAnswerBytes(maxAnswerBytes),
-      m_sendsBody(sendsBody) {
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &HttpReplyWatchdog::onExpired);
+      m_sendsBody(sendsBody), m_timer(timeouts) {
+    connect(&m_timer, &HttpPhaseTimer::expired, this, &HttpReplyWatchdog::onExpired);
     // Qt shows a connection only by the end of a new TLS handshake and by the body's bytes
     // going out: a request without a body over plain HTTP, or over a kept-alive connection,
     // shows none. Such a request is timed as receiving from the start, and as connecting only
@@ -16,10 +15,10 @@ HttpReplyWatchdog::HttpReplyWatchdog(QNetworkReply* reply, Timeouts timeouts, qi
         reply->url().scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0;
     if (tls && !m_sendsBody)
         connect(reply, &QNetworkReply::socketStartedConnecting, this,
-                [this] { enter(Phase::connect); });
+                [this] { m_timer.enter(Phase::connect); });
     connect(reply, &QNetworkReply::encrypted, this, [this] {
-        if (m_phase == Phase::connect)
-            enter(m_sendsBody ? Phase::send : Phase::receive);
+        if (m_timer.phase() == Phase::connect)
+            m_timer.enter(m_sendsBody ? Phase::send : Phase::receive);
     });
     connect(reply, &QNetworkReply::uploadProgress, this, &HttpReplyWatchdog::onUploadProgress);
     connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
@@ -28,34 +27,18 @@ HttpReplyWatchdog::HttpReplyWatchdog(QNetworkReply* reply, Timeouts timeouts, qi
             refuseLargeAnswer();
     });
     connect(reply, &QNetworkReply::downloadProgress, this, &HttpReplyWatchdog::onDownloadProgress);
-    connect(reply, &QNetworkReply::finished, &m_timer, &QTimer::stop);
-    enter(m_sendsBody ? Phase::connect : Phase::receive);
-}
-
-void HttpReplyWatchdog::enter(Phase phase) {
-    m_phase = phase;
-    switch (phase) {
-    case Phase::connect:
-        m_timer.start(m_timeouts.connect);
-        break;
-    case Phase::send:
-        m_timer.start(m_timeouts.send);
-        break;
-    case Phase::receive:
-        // Restarted on every progress: the answer may be slow as long as it keeps coming.
-        m_timer.start(m_timeouts.receive);
-        break;
-    }
+    connect(reply, &QNetworkReply::finished, &m_timer, &HttpPhaseTimer::stop);
+    m_timer.enter(m_sendsBody ? Phase::connect : Phase::receive);
 }
 
 void HttpReplyWatchdog::onUploadProgress(qint64 sent, qint64 total) {
     if (sent <= 0)
         return;
     if (total > 0 && sent >= total) {
-        if (m_phase != Phase::receive)
-            enter(Phase::receive);
-    } else if (m_phase == Phase::connect) {
-        enter(Phase::send);
+        if (m_timer.phase() != Phase::receive)
+            m_timer.enter(Phase::receive);
+    } else if (m_timer.phase() == Phase::connect) {
+        m_timer.enter(Phase::send);
     }
 }
 
@@ -64,23 +47,14 @@ void HttpReplyWatchdog::onDownloadProgress(qint64 received, qint64 total) {
         refuseLargeAnswer();
         return;
     }
-    enter(Phase::receive);
+    // Restarted on every progress: the answer may be slow as long as it keeps coming.
+    m_timer.enter(Phase::receive);
 }
 
 void HttpReplyWatchdog::onExpired() {
     if (m_reply->isFinished())
         return;
-    switch (m_phase) {
-    case Phase::connect:
-        m_expired = HttpFailure::Kind::connectionTimeout;
-        break;
-    case Phase::send:
-        m_expired = HttpFailure::Kind::sendTimeout;
-        break;
-    case Phase::receive:
-        m_expired = HttpFailure::Kind::receiveTimeout;
-        break;
-    }
+    m_expired = m_timer.expiryKind();
     m_reply->abort();
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "core/network/http_failure.h"
+#include "core/network/http_phase_timer.h"
 
 #include <QNetworkReply>
 #include <QObject>
-#include <QTimer>
 
-#include <chrono>
 #include <optional>
 
 // Watches one reply through its phases (connecting, sending the body, receiving the answer),
@@ -15,11 +14,7 @@
 class HttpReplyWatchdog : public QObject {
     Q_OBJECT
 public:
-    struct Timeouts {
-        std::chrono::milliseconds connect;
-        std::chrono::milliseconds send;
-        std::chrono::milliseconds receive;
-    };
+    using Timeouts = HttpPhaseTimer::Timeouts;
 
     HttpReplyWatchdog(QNetworkReply* reply, Timeouts timeouts, qint64 maxAnswerBytes,
                       bool sendsBody);
@@ -30,9 +25,8 @@ public:
     bool answerTooLarge() const { return m_answerTooLarge; }
 
 private:
-    enum class Phase { connect, send, receive };
+    using Phase = HttpPhaseTimer::Phase;
 
-    void enter(Phase phase);
     void onUploadProgress(qint64 sent, qint64 total);
     void onDownloadProgress(qint64 received, qint64 total);
     void onExpired();
@@ -42,8 +36,7 @@ private:
     Timeouts m_timeouts;
     qint64 m_maxAnswerBytes;
     bool m_sendsBody;
-    Phase m_phase = Phase::connect;
-    QTimer m_timer;
+    HttpPhaseTimer m_timer;
     std::optional<HttpFailure::Kind> m_expired;
     bool m_answerTooLarge = false;
 };

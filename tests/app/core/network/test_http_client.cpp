@@ -30,6 +30,20 @@ QString outcomeOf(QCoro::Task<HttpResponse> request) {
     return QStringLiteral("succeeded");
 }
 
+// The bytes as they are, or as the one file of a form: a form goes over a connection of its
+// own, so every case of a table runs over both.
+HttpBody bodyOf(const QByteArray& bytes, bool asForm) {
+    if (!asForm)
+        return bytes;
+    MultipartForm form;
+    form.addFile(QStringLiteral("image"), QStringLiteral("p.jpg"), bytes);
+    return form;
+}
+
+const char* transportName(bool asForm) {
+    return asForm ? "form" : "bytes";
+}
+
 // An answer of |depth| nested arrays.
 std::string nestedArrays(int depth) {
     return std::string(depth, '[') + std::string(depth, ']');
@@ -61,6 +75,7 @@ private Q_SLOTS:
     void failureKinds_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("asForm");
         QTest::addColumn<bool>("trustSimulator");
         QTest::addColumn<int>("answerDelayMs"); // for the endpoint of the address
         QTest::addColumn<QString>("kind");
@@ -74,27 +89,35 @@ private Q_SLOTS:
         // Far more than the socket buffers take, so the body stalls on its way out.
         const QByteArray largeBody(64 * 1024 * 1024, 'x');
 
-        QTest::newRow("handshake never answered")
-            << stallTls << QByteArray() << true << 0 << "connectionTimeout";
-        QTest::newRow("body never taken") << stallPlain << largeBody << true << 0 << "sendTimeout";
-        QTest::newRow("answer too slow") << classification + "app/login_auth" << QByteArray()
-                                         << true << 1500 << "receiveTimeout";
+        for (const bool form : {false, true}) {
+            const char* via = transportName(form);
+            QTest::addRow("handshake never answered, %s", via)
+                << stallTls << QByteArray() << form << true << 0 << "connectionTimeout";
+            QTest::addRow("body never taken, %s", via)
+                << stallPlain << largeBody << form << true << 0 << "sendTimeout";
+            QTest::addRow("answer too slow, %s", via)
+                << classification + "app/login_auth" << QByteArray() << form << true << 1500
+                << "receiveTimeout";
+            QTest::addRow("server not trusted, %s", via)
+                << classification + "app/login_auth" << QByteArray() << form << false << 0
+                << "badCertificate";
+            QTest::addRow("nobody listening, %s", via)
+                << QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort()) << QByteArray() << form
+                << true << 0 << "connectionError";
+            QTest::addRow("status 401, %s", via)
+                << classification + "app/login_auth" << QByteArray() << form << true << 0
+                << "badResponse";
+        }
         // Plain HTTP shows no connection for a request without a body.
         QTest::newRow("answer too slow, no body, plain HTTP")
             << QStringLiteral("http://127.0.0.1:%1/CaptureImage").arg(m_simulator.capturePort())
-            << QByteArray() << true << 1500 << "receiveTimeout";
-        QTest::newRow("server not trusted")
-            << classification + "app/login_auth" << QByteArray() << false << 0 << "badCertificate";
-        QTest::newRow("nobody listening")
-            << QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort()) << QByteArray() << true
-            << 0 << "connectionError";
-        QTest::newRow("status 401")
-            << classification + "app/login_auth" << QByteArray() << true << 0 << "badResponse";
+            << QByteArray() << false << true << 1500 << "receiveTimeout";
     }
 
     void failureKinds() {
         QFETCH(QString, url);
         QFETCH(QByteArray, body);
+        QFETCH(bool, asForm);
         QFETCH(bool, trustSimulator);
         QFETCH(QString, kind);
         QFETCH(int, answerDelayMs);
@@ -111,7 +134,7 @@ private Q_SLOTS:
         client->options().receiveTimeout = std::chrono::milliseconds(400);
         if (kind != "connectionTimeout")
             client->options().connectTimeout = std::chrono::seconds(10);
-        QCOMPARE(outcomeOf(client->post(url, body)), kind);
+        QCOMPARE(outcomeOf(client->post(url, bodyOf(body, asForm))), kind);
     }
 
     void badResponseKeepsTheAnswer() {
@@ -155,31 +178,40 @@ private Q_SLOTS:
     void answerBodies_data() {
         QTest::addColumn<QByteArray>("fault");
         QTest::addColumn<qint64>("maxBytes"); // 0: the client's default
+        QTest::addColumn<bool>("asForm");
         QTest::addColumn<QString>("outcome");
         const auto body = [](const std::string& text) {
             return QByteArray::fromStdString(nlohmann::ordered_json{{"body", text}}.dump());
         };
-        QTest::newRow("nested 80,000 deep") << body(nestedArrays(80'000)) << 0LL << "malformed";
-        QTest::newRow("nested to the limit")
-            << body(nestedArrays(JsonText::kMaxDepth)) << 0LL << "succeeded";
-        QTest::newRow("nested past the limit")
-            << body(nestedArrays(JsonText::kMaxDepth + 1)) << 0LL << "malformed";
-        QTest::newRow("as long as allowed") << body(jsonTextOfSize(5000)) << 5000LL << "succeeded";
-        QTest::newRow("one byte too long") << body(jsonTextOfSize(5001)) << 5000LL << "malformed";
-        QTest::newRow("longer than the default limit")
-            << body(jsonTextOfSize(8 * 1024 * 1024 + 1)) << 0LL << "malformed";
-        QTest::newRow("number beyond a double")
-            << body(R"({"data": -1e400})") << 0LL << "malformed";
-        QTest::newRow("without end") << QByteArray(R"({"endless": true})") << 0LL << "malformed";
-        QTest::newRow("cut short")
-            << QByteArray(
-                   R"({"body": "0123456789", "content_type": "text/plain", "truncate": true})")
-            << 0LL << "connectionError";
+        for (const bool form : {false, true}) {
+            const char* via = transportName(form);
+            QTest::addRow("nested 80,000 deep, %s", via)
+                << body(nestedArrays(80'000)) << 0LL << form << "malformed";
+            QTest::addRow("nested to the limit, %s", via)
+                << body(nestedArrays(JsonText::kMaxDepth)) << 0LL << form << "succeeded";
+            QTest::addRow("nested past the limit, %s", via)
+                << body(nestedArrays(JsonText::kMaxDepth + 1)) << 0LL << form << "malformed";
+            QTest::addRow("as long as allowed, %s", via)
+                << body(jsonTextOfSize(5000)) << 5000LL << form << "succeeded";
+            QTest::addRow("one byte too long, %s", via)
+                << body(jsonTextOfSize(5001)) << 5000LL << form << "malformed";
+            QTest::addRow("longer than the default limit, %s", via)
+                << body(jsonTextOfSize(8 * 1024 * 1024 + 1)) << 0LL << form << "malformed";
+            QTest::addRow("number beyond a double, %s", via)
+                << body(R"({"data": -1e400})") << 0LL << form << "malformed";
+            QTest::addRow("without end, %s", via)
+                << QByteArray(R"({"endless": true})") << 0LL << form << "malformed";
+            QTest::addRow("cut short, %s", via)
+                << QByteArray(
+                       R"({"body": "0123456789", "content_type": "text/plain", "truncate": true})")
+                << 0LL << form << "connectionError";
+        }
     }
 
     void answerBodies() {
         QFETCH(QByteArray, fault);
         QFETCH(qint64, maxBytes);
+        QFETCH(bool, asForm);
         QFETCH(QString, outcome);
         Fault answer = Fault::fromJson(nlohmann::ordered_json::parse(fault.toStdString()));
         answer.status = 200;
@@ -188,7 +220,8 @@ private Q_SLOTS:
         HttpAnswerOptions options;
         if (maxBytes > 0)
             options.maxBytes = maxBytes;
-        QCOMPARE(outcomeOf(client->post(classificationUrl() + "app/login_auth", {}, options)),
+        QCOMPARE(outcomeOf(client->post(classificationUrl() + "app/login_auth", bodyOf({}, asForm),
+                                        options)),
                  outcome);
     }
 
@@ -215,14 +248,15 @@ private Q_SLOTS:
     // Nothing follows a redirect: it would carry the request and its headers elsewhere.
     void redirectsAreNotFollowed_data() {
         QTest::addColumn<int>("status");
-        QTest::newRow("302") << 302;
-        QTest::newRow("303") << 303;
-        QTest::newRow("307") << 307;
-        QTest::newRow("308") << 308;
+        QTest::addColumn<bool>("asForm");
+        for (const bool form : {false, true})
+            for (const int status : {302, 303, 307, 308})
+                QTest::addRow("%d, %s", status, transportName(form)) << status << form;
     }
 
     void redirectsAreNotFollowed() {
         QFETCH(int, status);
+        QFETCH(bool, asForm);
         Fault redirect;
         redirect.status = status;
         redirect.location = QStringLiteral("https://127.0.0.1:%1/upload")
@@ -238,7 +272,8 @@ private Q_SLOTS:
         client->options().headers["token"] = "secret";
         try {
             awaitTask(client->post(classificationUrl() + "app/ques_trans",
-                                   nlohmann::ordered_json{{"locale", "de_DE"}}));
+                                   asForm ? bodyOf("{}", true)
+                                          : HttpBody(nlohmann::ordered_json{{"locale", "de_DE"}})));
             QFAIL("a redirect succeeded");
         } catch (const HttpFailure& failure) {
             QCOMPARE(failure.kind(), HttpFailure::Kind::badResponse);

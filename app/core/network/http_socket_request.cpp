@@ -1,0 +1,183 @@
+#include "core/network/http_socket_request.h"
+
+#include <algorithm>
+
+namespace {
+
+using Kind = HttpFailure::Kind;
+using Phase = HttpPhaseTimer::Phase;
+
+// Small enough to stay in the caches between the copies on the way out, large enough that a
+// photograph takes a few hundred writes.
+constexpr qsizetype kPieceBytes = 64 * 1024;
+constexpr qint64 kMaxQueuedBytes = 2 * kPieceBytes;
+
+Kind kindOf(QAbstractSocket::SocketError error) {
+    switch (error) {
+    case QAbstractSocket::SslHandshakeFailedError:
+        return Kind::badCertificate;
+    case QAbstractSocket::ConnectionRefusedError:
+    case QAbstractSocket::RemoteHostClosedError:
+    case QAbstractSocket::HostNotFoundError:
+    case QAbstractSocket::NetworkError:
+    case QAbstractSocket::SocketTimeoutError:
+    case QAbstractSocket::ProxyConnectionRefusedError:
+    case QAbstractSocket::ProxyConnectionClosedError:
+    case QAbstractSocket::ProxyConnectionTimeoutError:
+    case QAbstractSocket::ProxyNotFoundError:
+    case QAbstractSocket::ProxyProtocolError:
+        return Kind::connectionError;
+    default:
+        return Kind::unknown;
+    }
+}
+
+bool isHttps(const QUrl& url) {
+    return url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0;
+}
+
+QByteArray hostHeader(const QUrl& url) {
+    const QString host = url.host(QUrl::FullyEncoded);
+    QByteArray value = host.contains(u':') ? "[" + host.toLatin1() + "]" : host.toLatin1();
+    if (url.port() != -1)
+        value += ':' + QByteArray::number(url.port());
+    return value;
+}
+
+// The request line and the headers. Host and the body's length are the connection's own.
+QByteArray requestHead(const HttpSocketRequest::Request& request, qint64 bodyBytes) {
+    QByteArray target =
+        request.url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    if (!target.startsWith('/'))
+        target.prepend('/');
+    QByteArray head =
+        request.method + ' ' + target + " HTTP/1.1\r\nHost: " + hostHeader(request.url) + "\r\n";
+    for (const auto& [name, value] : request.headers) {
+        const QByteArray lower = name.toLower();
+        if (lower != "host" && lower != "content-length" && lower != "transfer-encoding")
+            head += name + ": " + value + "\r\n";
+    }
+    head += "Content-Length: " + QByteArray::number(bodyBytes) + "\r\n\r\n";
+    return head;
+}
+
+} // namespace
+
+HttpSocketRequest::HttpSocketRequest(const QSslConfiguration& tls,
+                                     HttpPhaseTimer::Timeouts timeouts, qint64 maxAnswerBytes)
+    : m_timer(timeouts), m_answer(maxAnswerBytes) {
+    m_socket.setSslConfiguration(tls);
+    connect(&m_timer, &HttpPhaseTimer::expired, this, [this] {
+        finish(HttpFailure(m_timer.expiryKind(), QStringLiteral("the server took too long")));
+    });
+    connect(&m_socket, &QSslSocket::encrypted, this, &HttpSocketRequest::onConnected);
+    connect(&m_socket, &QSslSocket::connected, this, [this] {
+        if (m_socket.mode() == QSslSocket::UnencryptedMode)
+            onConnected();
+    });
+    connect(&m_socket, &QSslSocket::bytesWritten, this, &HttpSocketRequest::writeBody);
+    connect(&m_socket, &QSslSocket::encryptedBytesWritten, this, &HttpSocketRequest::writeBody);
+    connect(&m_socket, &QSslSocket::readyRead, this, &HttpSocketRequest::onReadyRead);
+    connect(&m_socket, &QSslSocket::disconnected, this, &HttpSocketRequest::onClosed);
+    connect(&m_socket, &QSslSocket::errorOccurred, this, &HttpSocketRequest::onError);
+}
+
+void HttpSocketRequest::start(Request request) {
+    const QUrl& url = request.url;
+    const bool https = isHttps(url);
+    if (!https && url.scheme().compare(QStringLiteral("http"), Qt::CaseInsensitive) != 0) {
+        finish(HttpFailure(Kind::unknown, QStringLiteral("the address is not http or https")));
+        return;
+    }
+    qint64 bodyBytes = 0;
+    for (const QByteArray& piece : request.body)
+        bodyBytes += piece.size();
+    m_pieces = std::move(request.body);
+    m_pieces.prepend(requestHead(request, bodyBytes));
+    m_timer.enter(Phase::connect);
+    const QString host = url.host();
+    if (https)
+        m_socket.connectToHostEncrypted(host, static_cast<quint16>(url.port(443)));
+    else
+        m_socket.connectToHost(host, static_cast<quint16>(url.port(80)));
+}
+
+void HttpSocketRequest::onConnected() {
+    if (m_finished)
+        return;
+    m_timer.enter(Phase::send);
+    writeBody();
+}
+
+// Keeps a little queued in the socket: the pieces refer to the caller's bytes until written.
+void HttpSocketRequest::writeBody() {
+    if (m_finished || m_timer.phase() != Phase::send)
+        return;
+    while (!m_pieces.isEmpty() &&
+           m_socket.bytesToWrite() + m_socket.encryptedBytesToWrite() < kMaxQueuedBytes) {
+        const QByteArray& piece = m_pieces.first();
+        const qsizetype count = std::min(kPieceBytes, piece.size() - m_writtenOfFirst);
+        const qint64 written = m_socket.write(piece.constData() + m_writtenOfFirst, count);
+        if (written < 0)
+            return; // the error arrives as a signal
+        m_writtenOfFirst += written;
+        if (m_writtenOfFirst == piece.size()) {
+            m_pieces.removeFirst();
+            m_writtenOfFirst = 0;
+        }
+    }
+    if (m_pieces.isEmpty() && m_socket.bytesToWrite() + m_socket.encryptedBytesToWrite() == 0)
+        m_timer.enter(Phase::receive);
+}
+
+void HttpSocketRequest::onReadyRead() {
+    if (m_finished)
+        return;
+    const QByteArray bytes = m_socket.readAll();
+    if (bytes.isEmpty())
+        return;
+    // The answer may come while the body is still going out, a refusal for one.
+    if (m_timer.phase() == Phase::receive)
+        m_timer.enter(Phase::receive);
+    switch (m_answer.feed(bytes)) {
+    case HttpAnswerParser::State::reading:
+        break;
+    case HttpAnswerParser::State::malformed:
+        finish(HttpFailure(Kind::unknown, QStringLiteral("the server's answer is not HTTP")));
+        break;
+    default:
+        finish();
+        break;
+    }
+}
+
+void HttpSocketRequest::onClosed() {
+    if (m_finished)
+        return;
+    onReadyRead();
+    if (m_finished)
+        return;
+    if (m_answer.finish() == HttpAnswerParser::State::complete)
+        finish();
+    else
+        finish(HttpFailure(Kind::connectionError,
+                           QStringLiteral("the connection closed before the whole answer")));
+}
+
+void HttpSocketRequest::onError(QAbstractSocket::SocketError error) {
+    if (error == QAbstractSocket::RemoteHostClosedError) {
+        onClosed();
+        return;
+    }
+    if (!m_finished)
+        finish(HttpFailure(kindOf(error), m_socket.errorString()));
+}
+
+void HttpSocketRequest::finish(std::optional<HttpFailure> failure) {
+    m_finished = true;
+    m_failure = std::move(failure);
+    m_timer.stop();
+    m_pieces.clear();
+    m_socket.abort();
+    Q_EMIT finished();
+}

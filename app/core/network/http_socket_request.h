@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/network/http_answer_parser.h"
+#include "core/network/http_failure.h"
+#include "core/network/http_phase_timer.h"
+
+#include <QByteArrayList>
+#include <QList>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QUrl>
+
+#include <optional>
+#include <utility>
+
+// One request on a connection of its own, written from this thread into the socket in large
+// pieces as fast as the socket takes them. Qt's network access hands a body to its HTTP
+// thread 16 KB at a time, a round trip between the threads each, which costs a photograph's
+// upload a fifth of its speed. The connection closes after the answer, so nothing can send
+// the request a second time.
+class HttpSocketRequest : public QObject {
+    Q_OBJECT
+public:
+    struct Request {
+        QByteArray method;
+        QUrl url;
+        QList<std::pair<QByteArray, QByteArray>> headers;
+        QByteArrayList body;
+    };
+
+    HttpSocketRequest(const QSslConfiguration& tls, HttpPhaseTimer::Timeouts timeouts,
+                      qint64 maxAnswerBytes);
+
+    // May finish at once, for an address it cannot reach.
+    void start(Request request);
+    bool isFinished() const { return m_finished; }
+    // Once finished: the answer as far as it was read, and what failed, if anything did. An
+    // answer found too large or malformed is left to the caller to judge.
+    const HttpAnswerParser& answer() const { return m_answer; }
+    const std::optional<HttpFailure>& failure() const { return m_failure; }
+
+Q_SIGNALS:
+    void finished();
+
+private:
+    void onConnected();
+    void writeBody();
+    void onReadyRead();
+    void onClosed();
+    void onError(QAbstractSocket::SocketError error);
+    void finish(std::optional<HttpFailure> failure = std::nullopt);
+
+    QSslSocket m_socket;
+    HttpPhaseTimer m_timer;
+    HttpAnswerParser m_answer;
+    // What is still to be written, and how much of the first piece already was.
+    QByteArrayList m_pieces;
+    qsizetype m_writtenOfFirst = 0;
+    bool m_finished = false;
+    std::optional<HttpFailure> m_failure;
+};
