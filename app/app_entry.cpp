@@ -1,6 +1,5 @@
 // The entry point the engine calls when it loads this library.
 #include "configuration.h"
-#include "core/constants/font_styles_constants.h"
 #include "core/util/async_task.h"
 #include "core/util/logger_util.h"
 #include "main.h"
@@ -10,7 +9,6 @@
 
 #include <QApplication>
 #include <QLocale>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
 
@@ -30,12 +28,10 @@ extern "C" TAVREL_APP_EXPORT int tavrel_app_main(const TavrelAppContext* context
     for (const QString& line : std::as_const(startup.configuration.ignored))
         LoggerUtil::logs(QStringLiteral("configuration: ignored ") + line);
 
-    // Decoding the splash's logo and registering the fonts take a while; they run on the
-    // thread pool while the engine and the start-up steps go on.
+    // Decoding the splash's logo takes a while; it runs on the thread pool while the start-up
+    // steps go on, as the engine's fonts do.
     const QString assets = QString::fromUtf8(context->assets_path);
     SplashScreen::precacheLogo(assets);
-    startup.bundledFonts =
-        QtConcurrent::run([assets] { FontStylesConstants::loadBundledFonts(assets); });
     // Texts without a style of their own use the bundled family too.
     QApplication::setFont(QFont(QStringLiteral("Roboto")));
     startup.rootWidget = static_cast<QWidget*>(context->root_widget);

@@ -100,17 +100,18 @@ QCoro::Task<> main(StartupContext context) {
     //    of the event loop, after main has returned.
     QPointer<QWidget> root = context.rootWidget;
     startTask([](QPointer<QWidget> root, LocalizationScope* scope, Configuration configuration,
-                 QFuture<void> bundledFonts, TavrelEngineRef engine) -> QCoro::Task<> {
+                 TavrelEngineRef engine) -> QCoro::Task<> {
         co_await waitFor(std::chrono::milliseconds(0));
         setupDependencies(configuration, EngineBinding::nextFrame(engine));
         TestCredentials::configure({configuration.testUsername, configuration.testPassword});
         AppConfig::create(
             {.baseUrl = configuration.classificationBaseUrl, .flavor = FlavorEnum::production});
         // Text is laid out only once the bundled fonts are known.
-        bundledFonts.waitForFinished();
+        if (engine)
+            TavrelEngineWaitForFonts(engine);
         if (root)
             showUserInterface(root, scope);
-    }(root, scope, configuration, context.bundledFonts, context.engine));
+    }(root, scope, configuration, context.engine));
 }
 
 } // namespace app

@@ -19,8 +19,6 @@ struct StartupContext {
     QString assetsPath;
     Configuration configuration;
     QString systemLocale;
-    // The bundled fonts, being registered on the thread pool.
-    QFuture<void> bundledFonts;
 };
 
 // Brings the application up in its fixed order; the user interface appears in the root

@@ -6,8 +6,13 @@
 #include "view_controller.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFontDatabase>
+#include <QFuture>
+#include <QPromise>
 #include <QThreadPool>
+
+#include <memory>
 
 namespace {
 
@@ -18,9 +23,41 @@ void ensureApplication() {
     static char name[] = "tavrel_app";
     static char* argv[] = {name, nullptr};
     new EngineApplication(argc, argv);
-    // Every application draws text: the system's fonts are listed on the pool while the
-    // application is loaded and starts.
-    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
+}
+
+// The loading of the first engine's fonts; nothing waits before an engine exists.
+struct FontLoading {
+    bool started = false;
+    QFuture<void> done;
+};
+
+FontLoading& fontLoading() {
+    static FontLoading loading;
+    return loading;
+}
+
+// Every application draws text: the fonts of the asset folder ("fonts/*.ttf") are registered
+// and the system's listed on the pool while the application is loaded and starts. Registered
+// first, the bundled fonts are read with the system's in one listing, which holds the font
+// database's lock until it is done; added after it, they would wait for all of it.
+void startLoadingFonts(const QString& assetsPath) {
+    FontLoading& loading = fontLoading();
+    if (loading.started)
+        return;
+    loading.started = true;
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    loading.done = promise->future();
+    const QString folder = assetsPath.isEmpty() ? QString() : QDir(assetsPath).filePath("fonts");
+    QThreadPool::globalInstance()->start([promise, folder] {
+        if (!folder.isEmpty()) {
+            const QDir fonts(folder);
+            for (const QString& file : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
+                QFontDatabase::addApplicationFont(fonts.filePath(file));
+        }
+        QFontDatabase::families();
+        promise->finish();
+    });
 }
 
 } // namespace
@@ -38,6 +75,7 @@ TavrelEngineRef TavrelEngineCreate(const TavrelEngineProperties* properties) {
         const char* argument = properties->entrypoint_argv[i];
         project.arguments.emplace_back(argument ? argument : "");
     }
+    startLoadingFonts(project.assetsPath);
     return (new Engine(std::move(project)))->handle();
 }
 
@@ -54,6 +92,10 @@ void TavrelEngineReloadSystemFonts(TavrelEngineRef) {
     // Qt follows font changes of the system by itself; the widgets only need a new layout.
     for (QWidget* widget : QApplication::topLevelWidgets())
         widget->updateGeometry();
+}
+
+void TavrelEngineWaitForFonts(TavrelEngineRef) {
+    fontLoading().done.waitForFinished();
 }
 
 void TavrelEngineSetNextFrameCallback(TavrelEngineRef engine, TavrelVoidCallback callback,

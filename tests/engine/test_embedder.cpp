@@ -5,6 +5,7 @@
 
 #include <QBackingStore>
 #include <QDir>
+#include <QFontDatabase>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -51,6 +52,23 @@ private Q_SLOTS:
         QCOMPARE(TavrelEngineGetPluginRegistrar(engine, "a"), registrar);
         QCOMPARE(TavrelPluginRegistrarGetMessenger(registrar), messenger);
         plugin.reset();
+        QVERIFY(TavrelEngineDestroy(engine));
+    }
+
+    // The first engine (the tests' environment, on the tests' asset folder) registered each
+    // bundled font by the time it says the fonts are ready.
+    void assetFontsRegisteredOnceReady() {
+        TavrelEngineRef engine = createEngine();
+        TavrelEngineWaitForFonts(engine);
+        const QDir fonts(qEnvironmentVariable("TAVREL_TEST_ASSETS") + "/fonts");
+        const QStringList files = fonts.entryList({"*.ttf"}, QDir::Files);
+        QVERIFY(!files.isEmpty());
+        QStringList families;
+        for (int id = 0; id < files.size(); ++id)
+            families << QFontDatabase::applicationFontFamilies(id);
+        families.removeDuplicates();
+        families.sort();
+        QCOMPARE(families, QStringList({"Material Icons", "Roboto", "Roboto Medium"}));
         QVERIFY(TavrelEngineDestroy(engine));
     }
 

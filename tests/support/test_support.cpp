@@ -1,6 +1,5 @@
 #include "test_support.h"
 
-#include "core/constants/font_styles_constants.h"
 #include "core/util/engine_binding.h"
 #include "core/util/navigator.h"
 
@@ -9,12 +8,13 @@
 TestEnvironment::TestEnvironment() {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     const QString assets = qEnvironmentVariable("TAVREL_TEST_ASSETS");
-    FontStylesConstants::loadBundledFonts(assets);
+    const QByteArray assetsPath = assets.toUtf8();
+    const TavrelEngineProperties properties{
+        sizeof(TavrelEngineProperties), assetsPath.constData(), nullptr, nullptr, 0, nullptr};
+    m_engine = TavrelEngineCreate(&properties);
+    TavrelEngineWaitForFonts(m_engine);
     QApplication::setFont(QFont(QStringLiteral("Roboto"), 10));
     Navigator::setAnimationsEnabled(false);
-    const TavrelEngineProperties properties{
-        sizeof(TavrelEngineProperties), nullptr, nullptr, nullptr, 0, nullptr};
-    m_engine = TavrelEngineCreate(&properties);
     EngineBinding::ensureInitialized(messenger(), assets);
 }
 

@@ -7,6 +7,4 @@ class FontStylesConstants {
 public:
     static TextStyle muliCustom(const QColor& color);
     static TextStyle muliHeadingOne();
-    // Registers the fonts shipped in the asset folder; returns how many were loaded.
-    static int loadBundledFonts(const QString& assetsPath);
 };
