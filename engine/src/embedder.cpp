@@ -36,10 +36,10 @@ FontLoading& fontLoading() {
     return loading;
 }
 
-// Every application draws text: the fonts of the asset folder ("fonts/*.ttf") are registered
-// and the system's listed on the pool while the application is loaded and starts. Registered
-// first, the bundled fonts are read with the system's in one listing, which holds the font
-// database's lock until it is done; added after it, they would wait for all of it.
+// Every application draws text: on the pool, while the application is loaded and starts, the
+// system's fonts are listed and then the asset folder's ("fonts/*.ttf") registered, in one
+// task, so the registration neither waits for a free thread of the pool nor, done first,
+// makes the listing slower.
 void startLoadingFonts(const QString& assetsPath) {
     FontLoading& loading = fontLoading();
     if (loading.started)
@@ -50,12 +50,12 @@ void startLoadingFonts(const QString& assetsPath) {
     loading.done = promise->future();
     const QString folder = assetsPath.isEmpty() ? QString() : QDir(assetsPath).filePath("fonts");
     QThreadPool::globalInstance()->start([promise, folder] {
+        QFontDatabase::families();
         if (!folder.isEmpty()) {
             const QDir fonts(folder);
             for (const QString& file : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
                 QFontDatabase::addApplicationFont(fonts.filePath(file));
         }
-        QFontDatabase::families();
         promise->finish();
     });
 }

@@ -44,9 +44,9 @@ TAVREL_ENGINE_EXPORT TavrelEngineRef TavrelEngineCreate(const TavrelEngineProper
 TAVREL_ENGINE_EXPORT bool TavrelEngineDestroy(TavrelEngineRef engine);
 TAVREL_ENGINE_EXPORT TavrelMessengerRef TavrelEngineGetMessenger(TavrelEngineRef engine);
 TAVREL_ENGINE_EXPORT void TavrelEngineReloadSystemFonts(TavrelEngineRef engine);
-// Returns once the fonts of the first engine's asset folder ("fonts/*.ttf") are registered and
-// the system's listed, which starts when that engine is created. Text laid out before may find
-// another family in place of a bundled one.
+// Returns once the system's fonts are listed and the first engine's asset folder's
+// ("fonts/*.ttf") registered, which starts when that engine is created. Text laid out before may
+// find another family in place of a bundled one.
 TAVREL_ENGINE_EXPORT void TavrelEngineWaitForFonts(TavrelEngineRef engine);
 // Runs |callback| once, after the next frame the engine has drawn.
 typedef void (*TavrelVoidCallback)(void* user_data);
