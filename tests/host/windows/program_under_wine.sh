@@ -7,7 +7,7 @@ step() { echo "-- $*"; }
 winepath_of() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 
 # Stops the test with the window as it was (failure.png in $work, or in $failure_dir when
-# set) and the end of the program's log.
+# set) and the ends of the program's and the simulator's logs.
 fail() {
   echo "FAIL: $*" >&2
   if [ -n "${window:-}" ] && xwd -silent -id "$window" -out "$work/failure.xwd" 2>/dev/null; then
@@ -18,6 +18,10 @@ fail() {
   if [ -f "$work/app.log" ]; then
     echo "program log:" >&2
     tail -40 "$work/app.log" >&2
+  fi
+  if [ -s "$work/sim.log" ]; then
+    echo "simulator log:" >&2
+    tail -20 "$work/sim.log" >&2
   fi
   exit 1
 }
