@@ -1,22 +1,14 @@
 #include "core/network/http_answer_parser.h"
 
+#include "core/network/http_token.h"
+
 #include <algorithm>
-#include <limits>
 
 namespace {
 
 bool isDigits(QByteArrayView text) {
     return !text.isEmpty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// RFC 9110 section 5.6.2.
-bool isToken(QByteArrayView name) {
-    static constexpr QByteArrayView kSymbols = "!#$%&'*+-.^_`|~";
-    return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-               kSymbols.contains(c);
-    });
 }
 
 std::optional<qint64> decimal(QByteArrayView text) {
@@ -186,7 +178,7 @@ bool HttpAnswerParser::readHeader(const QByteArray& line) {
         return startBody();
     const qsizetype colon = line.indexOf(':');
     // A line folded onto the one before has no name; RFC 9112 lets a reader refuse it.
-    if (colon <= 0 || !isToken(QByteArrayView(line).first(colon)))
+    if (colon <= 0 || !isHttpToken(QByteArrayView(line).first(colon)))
         return false;
     m_headers.append({line.first(colon).toLower(), line.sliced(colon + 1).trimmed()});
     return true;

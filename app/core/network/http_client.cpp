@@ -2,6 +2,7 @@
 
 #include "core/network/http_reply_watchdog.h"
 #include "core/network/http_socket_request.h"
+#include "core/network/http_token.h"
 #include "core/network/single_send_body.h"
 #include "core/util/json_text.h"
 #include "core/util/off_thread.h"
@@ -30,20 +31,6 @@ EncodedBody encode(const HttpBody& body) {
     return {};
 }
 
-// RFC 9110 section 5.6.2.
-bool isToken(const QByteArray& name) {
-    static const QByteArray kSymbols = "!#$%&'*+-.^_`|~";
-    if (name.isEmpty())
-        return false;
-    for (const char c : name) {
-        const bool alphanumeric =
-            (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        if (!alphanumeric && !kSymbols.contains(c))
-            return false;
-    }
-    return true;
-}
-
 // Control characters other than the tab would end the header early or start another one.
 bool isFieldValue(const QByteArray& value) {
     for (const char c : value) {
@@ -57,7 +44,7 @@ bool isFieldValue(const QByteArray& value) {
 // Names the header only: its value may be a secret.
 void requireSendableHeaders(const HttpHeaders& headers) {
     for (const auto& [name, value] : headers)
-        if (!isToken(name.toUtf8()) || !isFieldValue(value.toUtf8()))
+        if (!isHttpToken(name.toUtf8()) || !isFieldValue(value.toUtf8()))
             throw HttpFailure(
                 HttpFailure::Kind::unknown,
                 QStringLiteral("the header \"%1\" has a name or value that cannot be sent")
