@@ -16,13 +16,15 @@
 
 namespace {
 
-void ensureApplication() {
+// Returns whether the engine made the application: it then lives until the process ends.
+bool ensureApplication() {
     if (QCoreApplication::instance())
-        return;
+        return false;
     static int argc = 1;
     static char name[] = "tavrel_app";
     static char* argv[] = {name, nullptr};
     new EngineApplication(argc, argv);
+    return true;
 }
 
 // The loading of the first engine's fonts; nothing waits before an engine exists.
@@ -39,8 +41,9 @@ FontLoading& fontLoading() {
 // Every application draws text: on the pool, while the application is loaded and starts, the
 // system's fonts are listed and then the asset folder's ("fonts/*.ttf") registered, in one
 // task, so the registration neither waits for a free thread of the pool nor, done first,
-// makes the listing slower.
-void startLoadingFonts(const QString& assetsPath) {
+// makes the listing slower. Under an application of the embedder's own, which may end at any
+// time while a task of the pool would still use the font database, the fonts load at once.
+void loadFonts(const QString& assetsPath, bool inBackground) {
     FontLoading& loading = fontLoading();
     if (loading.started)
         return;
@@ -49,7 +52,7 @@ void startLoadingFonts(const QString& assetsPath) {
     promise->start();
     loading.done = promise->future();
     const QString folder = assetsPath.isEmpty() ? QString() : QDir(assetsPath).filePath("fonts");
-    QThreadPool::globalInstance()->start([promise, folder] {
+    const auto load = [promise, folder] {
         QFontDatabase::families();
         if (!folder.isEmpty()) {
             const QDir fonts(folder);
@@ -57,7 +60,11 @@ void startLoadingFonts(const QString& assetsPath) {
                 QFontDatabase::addApplicationFont(fonts.filePath(file));
         }
         promise->finish();
-    });
+    };
+    if (inBackground)
+        QThreadPool::globalInstance()->start(load);
+    else
+        load();
 }
 
 } // namespace
@@ -65,7 +72,7 @@ void startLoadingFonts(const QString& assetsPath) {
 TavrelEngineRef TavrelEngineCreate(const TavrelEngineProperties* properties) {
     if (properties == nullptr || properties->struct_size < sizeof(TavrelEngineProperties))
         return nullptr;
-    ensureApplication();
+    const bool ownApplication = ensureApplication();
     Engine::Project project;
     project.assetsPath = Engine::resolvePath(properties->assets_path);
     // Qt brings its own ICU, so the data file is kept for the project but not required.
@@ -75,7 +82,7 @@ TavrelEngineRef TavrelEngineCreate(const TavrelEngineProperties* properties) {
         const char* argument = properties->entrypoint_argv[i];
         project.arguments.emplace_back(argument ? argument : "");
     }
-    startLoadingFonts(project.assetsPath);
+    loadFonts(project.assetsPath, ownApplication);
     return (new Engine(std::move(project)))->handle();
 }
 
