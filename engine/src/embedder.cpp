@@ -123,7 +123,13 @@ void TavrelEngineSetUncaughtErrorHandler(TavrelEngineRef, TavrelUncaughtErrorHan
 TavrelViewControllerRef TavrelViewControllerCreate(int width, int height, TavrelEngineRef engine) {
     auto controller =
         ViewController::create(width, height, std::unique_ptr<Engine>(Engine::from(engine)));
-    return controller ? controller.release()->handle() : nullptr;
+    if (!controller) {
+        // The host ends the process when no view comes; the fonts' task must not be inside
+        // the font database then, whose lock the process's end destroys.
+        fontLoading().done.waitForFinished();
+        return nullptr;
+    }
+    return controller.release()->handle();
 }
 
 void TavrelViewControllerDestroy(TavrelViewControllerRef controller) {
