@@ -169,6 +169,8 @@ void HttpSocketRequest::onError(QAbstractSocket::SocketError error) {
         onClosed();
         return;
     }
+    // A server that refuses the body answers and resets the connection: its answer counts.
+    onReadyRead();
     if (!m_finished)
         finish(HttpFailure(kindOf(error), m_socket.errorString()));
 }
