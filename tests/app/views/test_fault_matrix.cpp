@@ -8,6 +8,7 @@
 #include "core/util/navigator.h"
 #include "core/wrapper/img_check_response_wrapper.h"
 #include "core/wrapper/single_file_upload_args.h"
+#include "refusing_port.h"
 #include "stdout_capture.h"
 #include "test_support.h"
 #include "views/desktop/capture_tile.h"
@@ -19,8 +20,6 @@
 #include "views/mobile/Screen/home_screen.h"
 #include "views/mobile/Screen/login_page.h"
 #include "views/mobile/Screen/underlined_field.h"
-
-#include <QTcpServer>
 
 #include <cstdio>
 
@@ -139,12 +138,6 @@ bool hasDialog(DesktopScreen& desktop) {
 QWidget* topWidget(DesktopScreen& desktop) {
     Route* route = desktop.navigator()->topRoute();
     return route ? route->widget() : nullptr;
-}
-
-int closedPort() {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
 }
 
 std::string nested(int depth) {
@@ -358,7 +351,7 @@ private:
         if (fault == "connect time-out")
             port = m_sim.simulator.stallPort();
         else if (fault == "nothing listening")
-            port = closedPort();
+            port = m_refusingPort.number();
         else
             return config;
         switch (request) {
@@ -560,6 +553,7 @@ private:
     AppEnvironment m_env;
     SimulatorFixture& m_sim = m_env.sim;
     QTemporaryFile m_otherCa;
+    RefusingPort m_refusingPort;
     QStringList m_reports;
     std::vector<MatrixLine> m_lines;
 };

@@ -2,6 +2,7 @@
 #include "core/network/http_client.h"
 #include "core/network/tls_configuration.h"
 #include "core/util/json_text.h"
+#include "refusing_port.h"
 #include "simulator.h"
 #include "test_support.h"
 
@@ -10,7 +11,6 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPromise>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -102,8 +102,8 @@ private Q_SLOTS:
                 << classification + "app/login_auth" << QByteArray() << form << false << 0
                 << "badCertificate";
             QTest::addRow("nobody listening, %s", via)
-                << QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort()) << QByteArray() << form
-                << true << 0 << "connectionError";
+                << QStringLiteral("http://127.0.0.1:%1/x").arg(m_refusingPort.number())
+                << QByteArray() << form << true << 0 << "connectionError";
             QTest::addRow("status 401, %s", via)
                 << classification + "app/login_auth" << QByteArray() << form << true << 0
                 << "badResponse";
@@ -431,14 +431,8 @@ private:
         return log.open(QIODevice::ReadOnly) ? log.readAll().count('\n') : 0;
     }
 
-    // A loopback port nobody listens on any more.
-    static int closedPort() {
-        QTcpServer server;
-        server.listen(QHostAddress::LocalHost);
-        return server.serverPort();
-    }
-
     QTemporaryDir m_dir;
+    RefusingPort m_refusingPort;
     Simulator m_simulator;
     QSslConfiguration m_tls;
 };

@@ -5,12 +5,12 @@
 #include "core/util/network_util.h"
 #include "json_printing.h"
 #include "provider/login_provider.h"
+#include "refusing_port.h"
 #include "service_environment.h"
 #include "test_support.h"
 #include "views/mobile/Screen/login_page.h"
 
 #include <QPromise>
-#include <QTcpServer>
 
 #include <system_error>
 
@@ -22,12 +22,6 @@ using nlohmann::ordered_json;
 
 ordered_json errorMap(const std::string& message, int code) {
     return {{"success", false}, {"message", message}, {"code", code}};
-}
-
-int closedPort() {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
 }
 
 } // namespace
@@ -159,7 +153,7 @@ private Q_SLOTS:
             slow.delayMs = 1500;
             m_env->simulator.faults().set("app/ques_trans", slow);
         } else if (failure == "refused") {
-            path = QStringLiteral("http://127.0.0.1:%1/CaptureImage").arg(closedPort());
+            path = QStringLiteral("http://127.0.0.1:%1/CaptureImage").arg(m_refusingPort.number());
         }
         QCOMPARE(awaitTask(m_env->apiServices().postRequest(path, std::move(body))), expected);
     }
@@ -333,6 +327,7 @@ private:
     QTemporaryDir m_storage;
     SharedPreferencesService m_preferences{m_storage.filePath("prefs.ini")};
     std::string m_token;
+    RefusingPort m_refusingPort;
 };
 
 TAVREL_TEST_MAIN(TestServiceAccess)
