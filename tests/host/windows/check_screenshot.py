@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Checks that a window's screenshot shows a drawn screen, and keeps it as a PNG.
 
-Usage: check_screenshot.py WINDOW.xwd OUTPUT.png
+Usage: check_screenshot.py [--text COLUMNS] WINDOW.xwd OUTPUT.png
 
 The screenshot is xwd's dump of a window or the screen (TrueColor, 24 or 32 bits per pixel). A drawn screen
 has text, whose smoothed edges give many colours, and no colour covering nearly all of it;
-an empty or one-colour window fails. Prints what it measured.
+an empty or one-colour window fails. Prints what it measured; with --text also a rough picture
+of the window in characters, for a log that is all one has of a failure: darker cells draw
+denser, and cells where red stands out draw as "!".
 """
 
 import collections
@@ -57,13 +59,39 @@ def write_png(path, width, height, rows):
         file.write(chunk(b"IEND", b""))
 
 
+def text_picture(width, height, rows, columns):
+    shades = " .:-=+*#%@"
+    cell = max(1, width // columns)
+    # A character is about twice as high as it is wide.
+    lines = []
+    for top in range(0, height - 2 * cell + 1, 2 * cell):
+        line = ""
+        for left in range(0, width - cell + 1, cell):
+            pixels = [rows[y][x] for y in range(top, top + 2 * cell, 2) for x in range(left, left + cell, 2)]
+            red, green, blue = (sum(channel) / len(pixels) for channel in zip(*pixels))
+            if red > 120 and red > 1.6 * max(green, blue):
+                line += "!"
+            else:
+                darkness = 1 - (red + green + blue) / (3 * 255)
+                line += shades[min(len(shades) - 1, int(darkness * len(shades)))]
+        lines.append(line.rstrip())
+    return "\n".join(lines)
+
+
 def main():
-    width, height, rows = read_xwd(sys.argv[1])
-    write_png(sys.argv[2], width, height, rows)
+    arguments = sys.argv[1:]
+    columns = 0
+    if arguments[:1] == ["--text"]:
+        columns = int(arguments[1])
+        arguments = arguments[2:]
+    width, height, rows = read_xwd(arguments[0])
+    write_png(arguments[1], width, height, rows)
     counts = collections.Counter(pixel for row in rows for pixel in row)
     colour, most = counts.most_common(1)[0]
     share = most / (width * height)
     print(f"{width} x {height}, {len(counts)} colours, the commonest {colour} on {share:.1%}")
+    if columns:
+        print(text_picture(width, height, rows, columns))
     return 0 if len(counts) >= MIN_COLOURS and share <= MAX_SHARE_OF_ONE_COLOUR else 1
 
 

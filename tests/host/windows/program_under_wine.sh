@@ -7,17 +7,28 @@ step() { echo "-- $*"; }
 winepath_of() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 
 # Stops the test with the window as it was (failure.png in $work, or in $failure_dir when
-# set) and the ends of the program's and the simulator's logs.
+# set, and a rough picture of it in the output) and the ends of the program's and the
+# simulator's logs.
 fail() {
   echo "FAIL: $*" >&2
   if [ -n "${window:-}" ] && xwd -silent -id "$window" -out "$work/failure.xwd" 2>/dev/null; then
     local shot="${failure_dir:-$work}/failure.png"
-    python3 tests/host/windows/check_screenshot.py "$work/failure.xwd" "$shot" >/dev/null || true
     echo "the window at the failure: $shot" >&2
+    python3 tests/host/windows/check_screenshot.py --text 100 "$work/failure.xwd" "$shot" >&2 || true
   fi
   if [ -f "$work/app.log" ]; then
     echo "program log:" >&2
-    tail -40 "$work/app.log" >&2
+    grep -a -v ':trace:chain:' "$work/app.log" | tail -40 >&2
+    echo "the last certificate chains Wine built for the program:" >&2
+    grep -a -E ':trace:chain:.*(checking chain with|issued by|error status)' "$work/app.log" |
+      tail -12 >&2
+  fi
+  if [ -n "${trusted_thumbprint:-}" ]; then
+    if "$wine" reg query "$(root_store_key)\\$trusted_thumbprint" >/dev/null 2>&1; then
+      echo "the simulator's CA is in the machine's Root store" >&2
+    else
+      echo "the simulator's CA is missing from the machine's Root store" >&2
+    fi
   fi
   if [ -s "$work/sim.log" ]; then
     echo "simulator log:" >&2
@@ -25,6 +36,10 @@ fail() {
   fi
   exit 1
 }
+
+# The program runs with Wine's trace of the certificate chains it builds, so that a failed
+# TLS check can be told from a sign-in that never went out.
+program_winedebug=-all,trace+chain
 
 poll() { # SECONDS COMMAND...: until the command succeeds (status 0) or the time is up (1)
   local seconds=$1 i
@@ -46,6 +61,10 @@ wait_for() { # SECONDS DESCRIPTION COMMAND...: until the command succeeds, while
   poll "$seconds" "$@" || fail "no $description after $seconds s"
 }
 
+root_store_key() { # [HIVE]: the machine Root store's certificates, under HKLM or HIVE
+  echo "${1:-HKLM}\\Software\\Microsoft\\SystemCertificates\\Root\\Certificates"
+}
+
 # Wine's PFXImportCertStore cannot read a PKCS #12 file that holds certificates without a
 # private key, which is how Qt's Schannel backend hands the configured CA certificates to
 # Windows: under Wine they are lost and the simulator's certificate has no issuer. Trusting
@@ -53,7 +72,7 @@ wait_for() { # SECONDS DESCRIPTION COMMAND...: until the command succeeds, while
 # program's certificate checks as they are. The entry is removed when the test ends.
 trust_in_machine_root_store() { # CA.pem
   local registry="$work/trusted-ca.reg"
-  trusted_thumbprint=$(python3 - "$1" "$registry" <<'EOF'
+  trusted_thumbprint=$(python3 - "$1" "$registry" "$(root_store_key HKEY_LOCAL_MACHINE)" <<'EOF'
 import hashlib, ssl, struct, sys
 der = ssl.PEM_cert_to_DER_cert(open(sys.argv[1], encoding="ascii").read())
 thumbprint = hashlib.sha1(der).hexdigest().upper()
@@ -61,8 +80,7 @@ thumbprint = hashlib.sha1(der).hexdigest().upper()
 blob = struct.pack("<III", 32, 1, len(der)) + der
 with open(sys.argv[2], "w", encoding="ascii", newline="\r\n") as out:
     out.write("Windows Registry Editor Version 5.00\n\n")
-    out.write("[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\SystemCertificates\\Root\\Certificates\\"
-              + thumbprint + "]\n")
+    out.write("[" + sys.argv[3] + "\\" + thumbprint + "]\n")
     out.write('"Blob"=hex:' + ",".join("%02x" % byte for byte in blob) + "\n")
 print(thumbprint)
 EOF
@@ -72,9 +90,7 @@ EOF
 }
 untrust_in_machine_root_store() {
   if [ -n "${trusted_thumbprint:-}" ]; then
-    "$wine" reg delete \
-      "HKLM\\Software\\Microsoft\\SystemCertificates\\Root\\Certificates\\$trusted_thumbprint" \
-      /f >/dev/null 2>&1 || true
+    "$wine" reg delete "$(root_store_key)\\$trusted_thumbprint" /f >/dev/null 2>&1 || true
     trusted_thumbprint=
   fi
 }
