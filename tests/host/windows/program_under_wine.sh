@@ -88,6 +88,11 @@ EOF
   "$wine" reg import "$(winepath_of "$registry")" >/dev/null 2>&1 ||
     fail "cannot add the simulator's CA to the Root store"
 }
+# Right before the program starts: the entry is in the Root store the program will read.
+expect_trusted_in_machine_root_store() {
+  "$wine" reg query "$(root_store_key)\\$trusted_thumbprint" >/dev/null 2>&1 ||
+    fail "the simulator's CA is missing from the machine's Root store before the program starts"
+}
 untrust_in_machine_root_store() {
   if [ -n "${trusted_thumbprint:-}" ]; then
     "$wine" reg delete "$(root_store_key)\\$trusted_thumbprint" /f >/dev/null 2>&1 || true
