@@ -1,6 +1,7 @@
 // The entry point the engine calls when it loads this library.
 #include "configuration.h"
 #include "core/util/async_task.h"
+#include "core/util/log_file_sink.h"
 #include "core/util/logger_util.h"
 #include "main.h"
 #include "views/mobile/Screen/splash_screen.h"
@@ -25,6 +26,8 @@ extern "C" TAVREL_APP_EXPORT int tavrel_app_main(const TavrelAppContext* context
         std::fprintf(stderr, "tavrel_app: %s\n", error.what());
         return 1;
     }
+    LogFileSink::open(startup.configuration.logsDir());
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { LoggerUtil::flush(); });
     for (const QString& line : std::as_const(startup.configuration.ignored))
         LoggerUtil::logs(QStringLiteral("configuration: ignored ") + line);
 

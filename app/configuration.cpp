@@ -72,6 +72,10 @@ QString Configuration::crashReportsDir() const {
     return QDir(storageDir).filePath(QStringLiteral("crash_reports"));
 }
 
+QString Configuration::logsDir() const {
+    return QDir(storageDir).filePath(QStringLiteral("logs"));
+}
+
 Configuration Configuration::load(const QStringList& arguments,
                                   const QProcessEnvironment& environment) {
     Configuration config;

@@ -52,4 +52,5 @@ struct Configuration {
 
     QString preferencesFile() const;
     QString crashReportsDir() const;
+    QString logsDir() const;
 };

@@ -10,6 +10,8 @@
 #include "core/ui/route/route_generator.h"
 #include "core/util/component/notice_area.h"
 #include "core/util/navigation_util.h"
+#include "core/util/scanner_burst_filter.h"
+#include "core/util/single_action_key_filter.h"
 #include "platform/provider_scope.h"
 #include "provider/common_provider.h"
 #include "provider/get_camera_provider.h"
@@ -57,6 +59,10 @@ DesktopScreen::DesktopScreen(QWidget* parent)
     theme.setColor(QPalette::ButtonText, AppColors::blue);
     setPalette(theme);
     setAutoFillBackground(true);
+
+    // Keys are judged for the whole application, dialogs and notices included.
+    ScannerBurstFilter::installFor(this);
+    SingleActionKeyFilter::installFor(this);
 
     addStateHolders(*m_providers);
     m_navigator->setRouteGenerator(onGenerateRoutes);

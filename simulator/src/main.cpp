@@ -12,8 +12,10 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: tavrel_sim --dir DIR [--capture-port N] [--photo-size WIDTHxHEIGHT]\n"
-    "  --photo-size  the capture service's photographs (default 6000x4000, 24 megapixels)\n";
+    "usage: tavrel_sim --dir DIR [--capture-port N] [--photo-size WIDTHxHEIGHT] "
+    "[--test-credentials]\n"
+    "  --photo-size        the capture service's photographs (default 6000x4000, 24 megapixels)\n"
+    "  --test-credentials  app.ini's [test] section gets the first user's sign-in (demo only)\n";
 
 struct Arguments {
     std::string dir;
@@ -52,6 +54,10 @@ Arguments parseArguments(int argc, char** argv) {
     Arguments arguments;
     for (int i = 1; i < argc; ++i) {
         const std::string_view name = argv[i];
+        if (name == "--test-credentials") {
+            arguments.options.testCredentials = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             throw std::invalid_argument(std::string(name) + " needs a value");
         }

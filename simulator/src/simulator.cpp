@@ -64,6 +64,7 @@ struct Simulator::Running {
     FaultInjector faults;
     WorkstationData data;
     std::string accessKey = randomAlphanumeric(40);
+    bool testCredentials;
     RequestPipeline pipeline{log, faults};
 
     ClassificationService classification{data};
@@ -82,6 +83,7 @@ struct Simulator::Running {
 
     Running(const std::filesystem::path& folder, const SimulatorOptions& options)
         : dir(folder), log(folder / "requests.jsonl"), data(folder),
+          testCredentials(options.testCredentials),
           capture(options.photoWidth, options.photoHeight), support(folder / "tickets"),
           upload(folder / "uploads", accessKey),
           control(faults, data, endpointNames(),
@@ -120,8 +122,10 @@ struct Simulator::Running {
         ini.set("cloud", "storage_bucket", "tavrel-demo-bucket.example.invalid");
         ini.set("cloud", "measurement_id", "DEMO-" + randomAlphanumeric(10));
         ini.set("storage", "dir", (dir / "storage").string());
-        ini.set("test", "username", data.firstUser().name);
-        ini.set("test", "password", data.firstUser().password);
+        if (testCredentials) {
+            ini.set("test", "username", data.firstUser().name);
+            ini.set("test", "password", data.firstUser().password);
+        }
         ini.save(dir / "app.ini");
 
         ordered_json endpoints = ordered_json::array();

@@ -14,6 +14,9 @@ struct SimulatorOptions {
     // The capture service's photographs: an industrial camera's 24 megapixels unless told.
     int photoWidth = 6000;
     int photoHeight = 4000;
+    // Writes the first user's sign-in into app.ini's [test] section, for the demo only: a file
+    // copied from app.ini as a template must not carry sign-in data.
+    bool testCredentials = false;
 };
 
 // The four services on loopback (classification and upload gateway over HTTPS, capture and

@@ -45,8 +45,9 @@ private slots:
         for (const QString& key : ini.keys())
             groups << key.section('/', 0, 0);
         groups.removeDuplicates();
+        // No [test] section: a file copied from this one must not carry sign-in data.
         QCOMPARE(groups, (QStringList{"capture", "classification", "cloud", "storage", "support",
-                                      "test", "tls", "upload"}));
+                                      "tls", "upload"}));
         const auto url = [](const char* scheme, int port, const char* path) {
             return QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme).arg(port).arg(path);
         };
@@ -75,8 +76,6 @@ private slots:
                                 "cloud/storage_bucket", "cloud/measurement_id"}) {
             QVERIFY2(!ini.value(key).isEmpty(), key);
         }
-        QCOMPARE(ini.value("test/username"), QStringLiteral("operator1"));
-        QCOMPARE(ini.value("test/password"), QStringLiteral("lager2024"));
         QCOMPARE(fixture.tokenFor("operator1", "lager2024").empty(), false);
     }
 
@@ -150,7 +149,9 @@ private slots:
             R"([{"user_id": 7, "OVP": "Yes", "article_number": "A", "brand_name": "B", "lager_number": "C"}])";
         writeFile(fixture.dir() / "users.json", users);
         writeFile(fixture.dir() / "products.json", products);
-        fixture.start();
+        fixture.simulator.start(
+            fixture.dir(),
+            {.capturePort = 0, .photoWidth = 640, .photoHeight = 480, .testCredentials = true});
 
         const auto signIn = fixture.signIn("anna", "p:w ü");
         QVERIFY(signIn);
@@ -202,8 +203,8 @@ private slots:
         QVERIFY2(QFileInfo(program).isExecutable(), "build the tavrel_sim target first");
         QTemporaryDir dir;
         QProcess simulator;
-        simulator.start(program,
-                        {"--dir", dir.path(), "--capture-port", "0", "--photo-size", "640x480"});
+        simulator.start(program, {"--dir", dir.path(), "--capture-port", "0", "--photo-size",
+                                  "640x480", "--test-credentials"});
         QVERIFY(simulator.waitForStarted());
         QVERIFY(simulator.waitForReadyRead(30'000));
         QCOMPARE(simulator.readLine().trimmed(), QByteArray("ready"));
@@ -211,6 +212,8 @@ private slots:
              {"app.ini", "ca.pem", "control.json", "users.json", "products.json"}) {
             QVERIFY2(QFileInfo::exists(dir.filePath(name)), name);
         }
+        QCOMPARE(ConfigurationFile::read(dir.filePath("app.ini")).value("test/username"),
+                 QStringLiteral("operator1"));
         simulator.terminate();
         QVERIFY(simulator.waitForFinished(10'000));
         QCOMPARE(simulator.exitStatus(), QProcess::NormalExit);

@@ -57,6 +57,10 @@ HttpAnswerParser::State HttpAnswerParser::feed(QByteArrayView bytes) {
     m_pending.append(bytes);
     while (m_state == State::reading && step()) {
     }
+    // Read bytes are dropped once per piece, not once per line: many short lines (tiny chunks)
+    // in one piece would otherwise move the rest of the piece each time.
+    m_pending.remove(0, m_read);
+    m_read = 0;
     return m_state;
 }
 
@@ -104,13 +108,14 @@ bool HttpAnswerParser::step() {
     }
     case Stage::lengthBody:
     case Stage::chunkData: {
-        if (m_pending.isEmpty())
+        const QByteArrayView unread = QByteArrayView(m_pending).sliced(m_read);
+        if (unread.isEmpty())
             return false;
         const qsizetype count =
-            static_cast<qsizetype>(std::min<qint64>(m_remaining, m_pending.size()));
-        if (!appendBody(QByteArrayView(m_pending).first(count)))
+            static_cast<qsizetype>(std::min<qint64>(m_remaining, unread.size()));
+        if (!appendBody(unread.first(count)))
             return false;
-        m_pending.remove(0, count);
+        m_read += count;
         m_remaining -= count;
         if (m_remaining == 0) {
             if (m_stage == Stage::chunkData) {
@@ -123,9 +128,9 @@ bool HttpAnswerParser::step() {
         return true;
     }
     case Stage::bodyToClose:
-        if (m_pending.isEmpty() || !appendBody(m_pending))
-            return false;
-        m_pending.clear();
+        if (m_read < m_pending.size())
+            appendBody(QByteArrayView(m_pending).sliced(m_read));
+        m_read = m_pending.size();
         return false;
     case Stage::done:
         break;
@@ -136,23 +141,23 @@ bool HttpAnswerParser::step() {
 // The next line without its end (CRLF, or a bare LF as RFC 9112 allows readers to take).
 // A head (with the trailers) or a chunk line that grows past the limit is malformed.
 std::optional<QByteArray> HttpAnswerParser::takeLine() {
-    const qsizetype end = m_pending.indexOf('\n');
+    const qsizetype end = m_pending.indexOf('\n', m_read);
     const bool inHead =
         m_stage == Stage::statusLine || m_stage == Stage::headers || m_stage == Stage::trailers;
     if (end < 0) {
-        if ((inHead ? m_headBytes : 0) + m_pending.size() > kMaxHeadBytes)
+        if ((inHead ? m_headBytes : 0) + m_pending.size() - m_read > kMaxHeadBytes)
             fail(State::malformed);
         return std::nullopt;
     }
     if (inHead) {
-        m_headBytes += end + 1;
+        m_headBytes += end + 1 - m_read;
         if (m_headBytes > kMaxHeadBytes) {
             fail(State::malformed);
             return std::nullopt;
         }
     }
-    QByteArray line = m_pending.first(end);
-    m_pending.remove(0, end + 1);
+    QByteArray line = m_pending.sliced(m_read, end - m_read);
+    m_read = end + 1;
     if (line.endsWith('\r'))
         line.chop(1);
     return line;
@@ -257,4 +262,5 @@ void HttpAnswerParser::fail(State state) {
     m_state = state;
     m_stage = Stage::done;
     m_pending.clear();
+    m_read = 0;
 }

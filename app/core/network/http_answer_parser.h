@@ -58,6 +58,8 @@ private:
     State m_state = State::reading;
     Stage m_stage = Stage::statusLine;
     QByteArray m_pending;
+    // Bytes of m_pending already read in this piece.
+    qsizetype m_read = 0;
     qsizetype m_headBytes = 0;
     int m_status = 0;
     std::optional<int> m_statusCode;

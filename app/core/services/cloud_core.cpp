@@ -24,6 +24,8 @@ QCoro::Task<> CloudCore::initializeApp(const Configuration::Cloud& options,
 }
 
 QCoro::Task<> CloudCore::recordFatalError(const QString& description) {
+    // The lines that led here must be in the log file should the process not survive it.
+    LoggerUtil::flush();
     const nlohmann::json args{
         {"fatal", true}, {"reason", description.toStdString()}, {"stack", ""}};
     const auto reply = co_await invokeMethod(kChannel, QStringLiteral("recordError"), args);

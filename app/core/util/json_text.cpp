@@ -25,6 +25,8 @@
 
 #include <QByteArrayView>
 
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -39,11 +41,13 @@ const std::string kTooDeep =
     throw Json::parse_error::create(101, offset, reason, nullptr);
 }
 
-// Builds the value from the reader's events. Keys and strings are checked for ill-formed
-// UTF-8 here, after escapes are resolved: that covers raw bytes and a lone "\udc00" alike.
+// Builds the value from the events of either reader: RapidJSON's (capitalised) or, for the
+// text it refuses too early, nlohmann's. Keys and strings are checked for ill-formed UTF-8
+// here, after escapes are resolved: that covers raw bytes and a lone "\udc00" alike.
 // An object's members wait in a plain vector until it closes: growing the object itself would
 // copy every member already in it (its keys are const, so its vector cannot move them), the
-// megabytes of a photograph included.
+// megabytes of a photograph included, and inserting through the object searches its members
+// one by one.
 class ValueBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ValueBuilder> {
 public:
     bool Null() { return add(Json()); }
@@ -68,21 +72,34 @@ public:
         m_open.back().members.emplace_back(std::string(text, length), Json());
         return true;
     }
-    bool EndObject(rapidjson::SizeType) {
-        Open closed = std::move(m_open.back());
-        m_open.pop_back();
-        Json object = Json::object();
-        object.get_ref<Json::object_t&>().reserve(closed.members.size());
-        // A repeated key keeps its first place and takes the last value, as nlohmann's does.
-        for (auto& [key, value] : closed.members)
-            object[std::move(key)] = std::move(value);
-        return add(std::move(object));
-    }
+    bool EndObject(rapidjson::SizeType) { return closeObject(); }
     bool StartArray() { return open(false); }
-    bool EndArray(rapidjson::SizeType) {
-        Json array = std::move(m_open.back().array);
-        m_open.pop_back();
-        return add(std::move(array));
+    bool EndArray(rapidjson::SizeType) { return closeArray(); }
+
+    bool null() { return Null(); }
+    bool boolean(bool value) { return Bool(value); }
+    bool number_integer(Json::number_integer_t value) { return add(Json(value)); }
+    bool number_unsigned(Json::number_unsigned_t value) { return add(Json(value)); }
+    bool number_float(Json::number_float_t value, const std::string&) { return add(Json(value)); }
+    bool string(std::string& text) {
+        return wellFormed(text.data(), text.size()) && add(Json(std::move(text)));
+    }
+    bool binary(Json::binary_t&) { return false; }
+    bool start_object(std::size_t) { return open(true); }
+    bool key(std::string& text) {
+        if (!wellFormed(text.data(), text.size()))
+            return false;
+        m_open.back().members.emplace_back(std::move(text), Json());
+        return true;
+    }
+    bool end_object() { return closeObject(); }
+    bool start_array(std::size_t) { return open(false); }
+    bool end_array() { return closeArray(); }
+    [[noreturn]] bool parse_error(std::size_t offset, const std::string&,
+                                  const nlohmann::detail::exception& error) {
+        if (const auto* parseError = dynamic_cast<const Json::parse_error*>(&error))
+            throw *parseError;
+        refuse(offset, error.what());
     }
 
     Json& value() { return m_root; }
@@ -96,8 +113,8 @@ private:
         std::vector<std::pair<std::string, Json>> members;
     };
 
-    bool wellFormed(const char* text, rapidjson::SizeType length) {
-        if (QByteArrayView(text, length).isValidUtf8())
+    bool wellFormed(const char* text, std::size_t length) {
+        if (QByteArrayView(text, static_cast<qsizetype>(length)).isValidUtf8())
             return true;
         m_failure = "ill-formed UTF-8 in a string";
         return false;
@@ -120,6 +137,44 @@ private:
         }
         m_open.emplace_back().isObject = isObject;
         return true;
+    }
+
+    bool closeObject() {
+        Open closed = std::move(m_open.back());
+        m_open.pop_back();
+        auto& members = closed.members;
+        // A repeated key keeps its first place and takes the last value, as nlohmann's does.
+        // Places are found through an open-addressed table of member numbers (one allocation).
+        std::size_t tableSize = 8;
+        while (tableSize < 2 * members.size())
+            tableSize *= 2;
+        constexpr std::size_t kFree = std::numeric_limits<std::size_t>::max();
+        std::vector<std::size_t> firstPlace(tableSize, kFree);
+        std::vector<bool> repeated(members.size(), false);
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            std::size_t slot = std::hash<std::string>{}(members[i].first) & (tableSize - 1);
+            while (firstPlace[slot] != kFree && members[firstPlace[slot]].first != members[i].first)
+                slot = (slot + 1) & (tableSize - 1);
+            if (firstPlace[slot] == kFree) {
+                firstPlace[slot] = i;
+            } else {
+                members[firstPlace[slot]].second = std::move(members[i].second);
+                repeated[i] = true;
+            }
+        }
+        Json object = Json::object();
+        auto& built = object.get_ref<Json::object_t&>();
+        built.reserve(members.size());
+        for (std::size_t i = 0; i < members.size(); ++i)
+            if (!repeated[i])
+                built.emplace_back(std::move(members[i].first), std::move(members[i].second));
+        return add(std::move(object));
+    }
+
+    bool closeArray() {
+        Json array = std::move(m_open.back().array);
+        m_open.pop_back();
+        return add(std::move(array));
     }
 
     Json m_root;
@@ -155,20 +210,12 @@ qsizetype strayControlCharacter(const QByteArray& text) {
     return -1;
 }
 
-// nlohmann's reader, a character at a time, with the same nesting limit.
+// nlohmann's reader, a character at a time, building the value as above.
 Json readByCharacter(const QByteArray& text) {
-    const auto limitDepth = [](int depth, Json::parse_event_t event, Json&) {
-        if ((event == Json::parse_event_t::object_start ||
-             event == Json::parse_event_t::array_start) &&
-            depth >= JsonText::kMaxDepth)
-            refuse(0, kTooDeep);
-        return true;
-    };
-    try {
-        return Json::parse(text.begin(), text.end(), limitDepth);
-    } catch (const Json::out_of_range& error) {
-        refuse(0, error.what());
-    }
+    ValueBuilder builder;
+    if (!Json::sax_parse(text.begin(), text.end(), &builder))
+        refuse(0, builder.failure());
+    return std::move(builder.value());
 }
 
 } // namespace

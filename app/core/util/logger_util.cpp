@@ -1,5 +1,7 @@
 #include "core/util/logger_util.h"
 
+#include "core/util/log_file_sink.h"
+
 #include <cstdio>
 
 void LoggerUtil::logs(const QString& message) {
@@ -7,6 +9,13 @@ void LoggerUtil::logs(const QString& message) {
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+    if (LogFileSink* file = LogFileSink::current())
+        file->write(message);
+}
+
+void LoggerUtil::flush() {
+    if (LogFileSink* file = LogFileSink::current())
+        file->flush();
 }
 
 void LoggerUtil::printException(const QString& error) {

@@ -4,10 +4,13 @@
 
 #include <exception>
 
-// The debug log: one line per call on standard output, no prefix, no wrapping.
+// The debug log: one line per call on standard output, no prefix, no wrapping, and the same
+// line stamped in the log file once one is open (LogFileSink).
 class LoggerUtil {
 public:
     static void logs(const QString& message);
+    // Puts every line logged so far into the log file: at exit and before a fatal error.
+    static void flush();
     static void printException(const QString& error);
     static void printException(const std::exception& error);
     static void printException(const std::exception_ptr& error);

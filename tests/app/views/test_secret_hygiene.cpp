@@ -8,6 +8,8 @@
 #include "core/util/component/notice_area.h"
 #include "core/util/component/text_filed_component.h"
 #include "core/util/error_hooks.h"
+#include "core/util/log_file_sink.h"
+#include "core/util/logger_util.h"
 #include "core/util/navigator.h"
 #include "desktop_probe.h"
 #include "stdout_capture.h"
@@ -113,6 +115,7 @@ private Q_SLOTS:
         };
         ErrorHooks::setFrameworkErrorHandler(report);
         ErrorHooks::setUncaughtErrorHandler(report);
+        LogFileSink::open(m_env.config.logsDir());
     }
 
     void shiftKeepsSecretsOutOfEveryOutput() {
@@ -134,6 +137,10 @@ private Q_SLOTS:
             standardOutput = output.text();
             standardError = errors.text();
         }
+        LoggerUtil::flush();
+        QFile logFile(LogFileSink::current()->filePath());
+        QVERIFY(logFile.open(QIODevice::ReadOnly));
+        const QByteArray logText = logFile.readAll();
         if (QTest::currentTestFailed()) {
             std::fputs(standardOutput.constData(), stdout);
             std::fputs(standardError.constData(), stderr);
@@ -143,6 +150,7 @@ private Q_SLOTS:
         // The outputs hold what they should, so that looking for the secrets in them means
         // something.
         QVERIFY(standardOutput.contains("initializeDioClientNetwork"));
+        QVERIFY(logText.contains("initializeDioClientNetwork"));
         QVERIFY(m_crashReports.contains("recordError"));
         QVERIFY(m_preferencesSignedIn.contains("userObj"));
         QVERIFY(m_support.received().contains("Kamera"));
@@ -153,6 +161,7 @@ private Q_SLOTS:
         const auto places = std::vector<std::pair<QString, QByteArray>>{
             {"standard output", standardOutput},
             {"standard error", standardError},
+            {"the log file", logText},
             {"crash reports", m_crashReports},
             {"preferences while signed in", m_preferencesSignedIn},
             {"preferences after log off", m_preferencesLoggedOff},

@@ -69,6 +69,33 @@ private Q_SLOTS:
         QVERIFY2(sameValue(read, expected), read.dump().substr(0, 200).c_str());
     }
 
+    // Members are gathered linearly, not through the object's own search: the value must still
+    // be the reference's, order and repeated keys included. The second row takes the
+    // character-at-a-time way.
+    void readsAnObjectOfManyMembers_data() {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::newRow("block reader") << QByteArray();
+        QTest::newRow("character reader") << QByteArray(",\"big\":0e400");
+    }
+
+    void readsAnObjectOfManyMembers() {
+        QFETCH(QByteArray, tail);
+        constexpr int kMembers = 100'000;
+        QByteArray text = "{";
+        for (int i = 0; i < kMembers; ++i)
+            text += "\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i) + ',';
+        text += "\"k7\":\"last\"" + tail + '}';
+        const Json read = JsonText::parse(text);
+        QCOMPARE(read.size(), std::size_t(kMembers) + (tail.isEmpty() ? 0 : 1));
+        auto member = read.begin();
+        for (int i = 0; i < kMembers; ++i, ++member) {
+            QCOMPARE(QByteArray::fromStdString(member.key()), "k" + QByteArray::number(i));
+            if (i != 7)
+                QCOMPARE(member->get<int>(), i);
+        }
+        QVERIFY(read.at("k7") == "last");
+    }
+
     void refusesMalformedText_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::newRow("empty") << QByteArray();
