@@ -10,8 +10,36 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QMessageBox>
 
 #include <cstdio>
+
+namespace {
+
+// A window only where a person can see it: not on the test platforms (offscreen, minimal)
+// and not when CI or TAVREL_NO_ERROR_WINDOW is set, where it would wait for nobody.
+bool canShowWindow() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal") &&
+           qEnvironmentVariableIsEmpty("CI") &&
+           qEnvironmentVariableIsEmpty("TAVREL_NO_ERROR_WINDOW");
+}
+
+// Started from the Start menu the program has no console: the problems also go to a window.
+void reportStartFailure(const QString& problems) {
+    for (const QString& line : problems.split(QLatin1Char('\n')))
+        std::fprintf(stderr, "tavrel_app: %s\n", line.toUtf8().constData());
+    if (!canShowWindow())
+        return;
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("tavrel_app"),
+                    QStringLiteral("The program cannot start. Configuration problems:"),
+                    QMessageBox::Close);
+    // A blank line between problems: each wraps over several lines in the box.
+    box.setInformativeText(QString(problems).replace(QLatin1Char('\n'), QStringLiteral("\n\n")));
+    box.exec();
+}
+
+} // namespace
 
 extern "C" TAVREL_APP_EXPORT int tavrel_app_main(const TavrelAppContext* context) {
     QStringList arguments;
@@ -23,7 +51,7 @@ extern "C" TAVREL_APP_EXPORT int tavrel_app_main(const TavrelAppContext* context
         startup.configuration =
             Configuration::load(arguments, QProcessEnvironment::systemEnvironment());
     } catch (const ConfigurationError& error) {
-        std::fprintf(stderr, "tavrel_app: %s\n", error.what());
+        reportStartFailure(QString::fromUtf8(error.what()));
         return 1;
     }
     LogFileSink::open(startup.configuration.logsDir());

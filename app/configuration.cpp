@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -28,6 +29,43 @@ QString argumentValue(const QStringList& arguments, const QString& name) {
             return arguments[i].mid(name.size() + 1);
     }
     return {};
+}
+
+// Edits (insertions, deletions, substitutions) that turn one text into the other.
+int editDistance(const QString& a, const QString& b) {
+    std::vector<int> previous(static_cast<std::size_t>(b.size()) + 1);
+    std::vector<int> current(previous.size());
+    for (std::size_t j = 0; j < previous.size(); ++j)
+        previous[j] = static_cast<int>(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        current[0] = static_cast<int>(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const auto at = static_cast<std::size_t>(j);
+            const int substitution = previous[at - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+            current[at] = std::min({previous[at] + 1, current[at - 1] + 1, substitution});
+        }
+        std::swap(previous, current);
+    }
+    return previous.back();
+}
+
+// "[section] key", as the files write it.
+QString settingName(const QString& key) {
+    return "[" + key.section('/', 0, 0) + "] " + key.section('/', 1);
+}
+
+// The known key an unknown one most resembles, when it is near enough to be a slip.
+QString closestKey(const QString& unknown, const QStringList& known) {
+    QString closest;
+    int best = std::max<int>(2, static_cast<int>(unknown.size()) / 4) + 1;
+    for (const QString& key : known) {
+        const int distance = editDistance(unknown.toLower(), key);
+        if (distance < best) {
+            best = distance;
+            closest = key;
+        }
+    }
+    return closest;
 }
 
 } // namespace
@@ -94,9 +132,16 @@ Configuration Configuration::load(const QStringList& arguments,
     }
 
     // The file read last wins, so it is asked first.
+    // Every problem is collected, so that one start lists them all.
+    QStringList problems;
     std::vector<ConfigurationFile> files;
-    for (auto it = config.sourceFiles.crbegin(); it != config.sourceFiles.crend(); ++it)
-        files.push_back(ConfigurationFile::read(*it));
+    for (auto it = config.sourceFiles.crbegin(); it != config.sourceFiles.crend(); ++it) {
+        try {
+            files.push_back(ConfigurationFile::read(*it));
+        } catch (const ConfigurationError& error) {
+            problems << QString::fromUtf8(error.what());
+        }
+    }
     const QString searched =
         config.sourceFiles.isEmpty() ? defaultFilePath() : config.sourceFiles.join(", ");
 
@@ -162,24 +207,21 @@ Configuration Configuration::load(const QStringList& arguments,
             }
         }
         value = value.trimmed();
-        const QString name = "[" + entry.key.section('/', 0, 0) + "] " + entry.key.section('/', 1);
+        const QString name = settingName(entry.key);
         if (value.isEmpty()) {
             if (entry.required)
-                throw ConfigurationError("missing required setting " + name.toStdString() +
-                                         " (in " + searched.toStdString() + " or " +
-                                         variable.toStdString() + ")");
+                problems << "missing required setting " + name + " (in " + searched + " or " +
+                                variable + ")";
             value = entry.fallback;
         } else if (entry.kind == Kind::url) {
             const QUrl url(value, QUrl::StrictMode);
             if (!url.isValid() || url.host().isEmpty() ||
                 (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
-                throw ConfigurationError(
-                    "setting " + name.toStdString() + " (in " + origin.toStdString() +
-                    ") is not an http or https address: " + value.toStdString());
+                problems << "setting " + name + " (in " + origin +
+                                ") is not an http or https address: " + value;
         } else if (entry.kind == Kind::file && !QFileInfo(value).isFile()) {
-            throw ConfigurationError("setting " + name.toStdString() + " (in " +
-                                     origin.toStdString() +
-                                     ") names a file that does not exist: " + value.toStdString());
+            problems << "setting " + name + " (in " + origin +
+                            ") names a file that does not exist: " + value;
         }
         *entry.target = value;
     }
@@ -187,13 +229,22 @@ Configuration Configuration::load(const QStringList& arguments,
     if (!config.classificationBaseUrl.endsWith(QLatin1Char('/')))
         config.classificationBaseUrl += QLatin1Char('/');
 
+    QStringList unknown;
     for (const auto& file : files) {
         for (const QString& key : file.keys()) {
-            if (!known.contains(key))
-                config.ignored << "unknown setting " + key + " in " + file.path();
+            if (known.contains(key))
+                continue;
+            QString line = "unknown setting " + settingName(key) + " in " + file.path();
+            if (const QString closest = closestKey(key, known); !closest.isEmpty())
+                line += ": did you mean " + settingName(closest) + "?";
+            unknown << line;
         }
     }
-    if (!machineFile.isEmpty() && files.back().contains(QStringLiteral("storage/dir")))
+    if (!problems.isEmpty())
+        throw ConfigurationError((problems + unknown).join(QLatin1Char('\n')).toStdString());
+    config.ignored << unknown;
+    if (!machineFile.isEmpty() && !files.empty() &&
+        files.back().contains(QStringLiteral("storage/dir")))
         config.ignored << "storage/dir in " + machineFile + ": the storage folder is set per user";
     return config;
 }

@@ -42,7 +42,8 @@ struct Configuration {
     // wide), one line each for the log.
     QStringList ignored;
 
-    // Throws ConfigurationError naming the first missing or malformed setting.
+    // Throws ConfigurationError naming every missing or malformed setting, one a line, and
+    // then the unknown keys, each with the known key it most resembles.
     static Configuration load(const QStringList& arguments, const QProcessEnvironment& environment);
     static QString defaultFilePath();
     // The machine-wide file in effect, or empty when there is none: %ProgramData% on

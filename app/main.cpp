@@ -2,6 +2,7 @@
 
 #include "app_config.h"
 #include "core/data/repositories/network_repository.h"
+#include "core/network/http_failure_log.h"
 #include "core/network/tls_configuration.h"
 #include "core/services/cloud_core.h"
 #include "core/services/dio_api_services.h"
@@ -50,6 +51,11 @@ void showUserInterface(QWidget* root, LocalizationScope* scope) {
 
 void setupDependencies(const Configuration& configuration, QFuture<void> firstFrame) {
     ServiceLocator& services = serviceLocatorInstance();
+    HttpFailureLog::setServices(
+        {{QStringLiteral("classification"), QUrl(configuration.classificationBaseUrl)},
+         {QStringLiteral("upload"), QUrl(configuration.uploadBaseUrl)},
+         {QStringLiteral("support"), QUrl(configuration.supportBaseUrl)},
+         {QStringLiteral("capture"), QUrl(configuration.captureUrl)}});
     // Every peer is verified: against the system's roots and the configured extra CA. The
     // roots are read once the first frame is drawn; the clients need them at the earliest
     // when the splash ends.

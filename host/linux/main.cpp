@@ -26,10 +26,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     TavrelViewControllerRef controller = TavrelViewControllerCreate(1280, 720, engine);
-    if (!controller) {
-        std::fputs("tavrel_app: the application view could not be created\n", stderr);
+    // The application or the engine has said why.
+    if (!controller)
         return 1;
-    }
     engine = TavrelViewControllerGetEngine(controller);
     registerPlugins(engine);
 

@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr long kValiditySeconds = 30L * 24 * 60 * 60;
-// Clocks of clients and this process may differ slightly.
-constexpr long kBackdateSeconds = 60L * 60;
-
 void check(bool ok, const char* what) {
     if (!ok) {
         throw std::runtime_error(std::string("certificate generation failed: ") + what);
@@ -48,7 +44,8 @@ void addExtension(X509* certificate, X509* issuer, int nid, const char* value) {
     check(added, value);
 }
 
-X509* newCertificate(EVP_PKEY* key, const char* commonName) {
+X509* newCertificate(EVP_PKEY* key, const char* commonName,
+                     const CertificateAuthority::ServerOptions& validity) {
     X509* certificate = X509_new();
     check(certificate != nullptr, "certificate");
     check(X509_set_version(certificate, X509_VERSION_3) == 1, "version");
@@ -62,9 +59,9 @@ X509* newCertificate(EVP_PKEY* key, const char* commonName) {
           "serial");
     BN_free(serialNumber);
 
-    check(X509_gmtime_adj(X509_getm_notBefore(certificate), -kBackdateSeconds) != nullptr,
+    check(X509_gmtime_adj(X509_getm_notBefore(certificate), validity.notBefore) != nullptr,
           "not before");
-    check(X509_gmtime_adj(X509_getm_notAfter(certificate), kValiditySeconds) != nullptr,
+    check(X509_gmtime_adj(X509_getm_notAfter(certificate), validity.notAfter) != nullptr,
           "not after");
     check(X509_set_pubkey(certificate, key) == 1, "public key");
     setName(X509_get_subject_name(certificate), commonName);
@@ -73,9 +70,11 @@ X509* newCertificate(EVP_PKEY* key, const char* commonName) {
 
 } // namespace
 
-CertificateAuthority::CertificateAuthority() {
+CertificateAuthority::CertificateAuthority() : CertificateAuthority(ServerOptions{}) {}
+
+CertificateAuthority::CertificateAuthority(const ServerOptions& server) {
     caKey_.reset(newKey());
-    caCertificate_.reset(newCertificate(caKey_.get(), "tavrel simulator CA"));
+    caCertificate_.reset(newCertificate(caKey_.get(), "tavrel simulator CA", ServerOptions{}));
     X509* ca = caCertificate_.get();
     check(X509_set_issuer_name(ca, X509_get_subject_name(ca)) == 1, "CA issuer");
     addExtension(ca, ca, NID_basic_constraints, "critical,CA:TRUE,pathlen:0");
@@ -84,16 +83,16 @@ CertificateAuthority::CertificateAuthority() {
     check(X509_sign(ca, caKey_.get(), EVP_sha256()) > 0, "CA signature");
 
     serverKey_.reset(newKey());
-    serverCertificate_.reset(newCertificate(serverKey_.get(), "127.0.0.1"));
-    X509* server = serverCertificate_.get();
-    check(X509_set_issuer_name(server, X509_get_subject_name(ca)) == 1, "server issuer");
-    addExtension(server, ca, NID_basic_constraints, "critical,CA:FALSE");
-    addExtension(server, ca, NID_key_usage, "critical,digitalSignature");
-    addExtension(server, ca, NID_ext_key_usage, "serverAuth");
-    addExtension(server, ca, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
-    addExtension(server, ca, NID_subject_key_identifier, "hash");
-    addExtension(server, ca, NID_authority_key_identifier, "keyid:always");
-    check(X509_sign(server, caKey_.get(), EVP_sha256()) > 0, "server signature");
+    serverCertificate_.reset(newCertificate(serverKey_.get(), server.commonName.c_str(), server));
+    X509* certificate = serverCertificate_.get();
+    check(X509_set_issuer_name(certificate, X509_get_subject_name(ca)) == 1, "server issuer");
+    addExtension(certificate, ca, NID_basic_constraints, "critical,CA:FALSE");
+    addExtension(certificate, ca, NID_key_usage, "critical,digitalSignature");
+    addExtension(certificate, ca, NID_ext_key_usage, "serverAuth");
+    addExtension(certificate, ca, NID_subject_alt_name, server.altNames.c_str());
+    addExtension(certificate, ca, NID_subject_key_identifier, "hash");
+    addExtension(certificate, ca, NID_authority_key_identifier, "keyid:always");
+    check(X509_sign(certificate, caKey_.get(), EVP_sha256()) > 0, "server signature");
 }
 
 std::string CertificateAuthority::caPem() const {

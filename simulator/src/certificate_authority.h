@@ -10,7 +10,16 @@
 // 127.0.0.1 and "localhost". Clients trust the services by trusting caPem().
 class CertificateAuthority {
 public:
+    // The server certificate's names and validity (seconds from now); tests make faulty ones.
+    struct ServerOptions {
+        std::string commonName = "127.0.0.1";
+        std::string altNames = "IP:127.0.0.1,DNS:localhost";
+        long notBefore = -60L * 60; // clocks of clients and this process may differ slightly
+        long notAfter = 30L * 24 * 60 * 60;
+    };
+
     CertificateAuthority();
+    explicit CertificateAuthority(const ServerOptions& server);
 
     std::string caPem() const;
     X509* serverCertificate() const { return serverCertificate_.get(); }

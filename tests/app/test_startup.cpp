@@ -85,7 +85,7 @@ private Q_SLOTS:
         QCOMPARE(config.uploadAccessKey, QString("from-env"));
         QCOMPARE(config.captureUrl, QString("http://127.0.0.1:5000/CaptureImage"));
         QCOMPARE(config.sourceFiles, QStringList({file}));
-        QCOMPARE(config.ignored, QStringList({"unknown setting upload/colour in " + file}));
+        QCOMPARE(config.ignored, QStringList({"unknown setting [upload] colour in " + file}));
         QCOMPARE(config.preferencesFile(), dir.filePath("storage/preferences.ini"));
     }
 
@@ -144,7 +144,7 @@ private Q_SLOTS:
             Configuration::load({}, environment);
             QFAIL("no error");
         } catch (const ConfigurationError& error) {
-            QCOMPARE(QString(error.what()),
+            QCOMPARE(QString(error.what()).section('\n', 0, 0),
                      "missing required setting [classification] base_url (in " + userFile +
                          " or TAVREL_CLASSIFICATION_BASE_URL)");
         }
@@ -236,6 +236,35 @@ private Q_SLOTS:
         }
         QVERIFY_THROWS_EXCEPTION(ConfigurationError,
                                  Configuration::load({"--config", dir.filePath("none.ini")}, {}));
+    }
+
+    // One start names every problem, and a misspelled key with the key it was meant to be.
+    void everyProblemIsListedAtOnce() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("app.ini");
+        auto settings = completeSettings(dir.path());
+        settings.remove("upload/access_key");
+        settings["upload/acess_key"] = "secret-key";
+        settings["support/base_url"] = "support:800";
+        settings["tls/extra_ca_file"] = "/nonexistent/ca.pem";
+        writeIni(file, settings);
+        try {
+            Configuration::load({"--config", file}, {});
+            QFAIL("no error");
+        } catch (const ConfigurationError& error) {
+            const QStringList lines = QString::fromUtf8(error.what()).split('\n');
+            QCOMPARE(lines.size(), 4);
+            QVERIFY2(lines[0].startsWith("missing required setting [upload] access_key"),
+                     error.what());
+            QVERIFY2(lines[1].startsWith("setting [support] base_url (in " + file +
+                                         ") is not an http or https address"),
+                     error.what());
+            QVERIFY2(lines[2].startsWith("setting [tls] extra_ca_file (in " + file +
+                                         ") names a file that does not exist"),
+                     error.what());
+            QCOMPARE(lines[3], "unknown setting [upload] acess_key in " + file +
+                                   ": did you mean [upload] access_key?");
+        }
     }
 
     void startsAndSurvivesErrorsInHandlers() {

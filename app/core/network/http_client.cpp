@@ -1,5 +1,6 @@
 #include "core/network/http_client.h"
 
+#include "core/network/http_failure_log.h"
 #include "core/network/http_reply_watchdog.h"
 #include "core/network/http_socket_request.h"
 #include "core/network/http_token.h"
@@ -10,7 +11,9 @@
 #include <QCoroSignal>
 #include <QNetworkRequest>
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -81,6 +84,13 @@ QCoro::Task<nlohmann::ordered_json> decodeOnWorker(QByteArray body, QByteArray c
         101, 0, "the answer is longer than " + std::to_string(limit) + " bytes", nullptr);
 }
 
+// Names the refusal only: a reader's message may quote the answer.
+QString refusalCause(const nlohmann::json::exception& error) {
+    if (std::string_view(error.what()).find("the answer is longer than") != std::string_view::npos)
+        return QStringLiteral("answer refused: too large");
+    return QStringLiteral("answer refused: not JSON");
+}
+
 // An answer outside 200 to 299, with its body when it is kept; a body that claims JSON but
 // is not keeps its text.
 HttpResponse failedAnswer(int status, QByteArray body, const QByteArray& contentType, bool withBody,
@@ -146,12 +156,18 @@ QCoro::Task<HttpResponse> HttpClient::post(QString path, HttpBody body, HttpAnsw
         }
     }
     requireSendableHeaders(request.headers);
+    const QUrl url = request.url;
+    const QByteArray method = request.method;
     std::optional<HttpFailure> failure;
     try {
         co_return co_await send(std::move(request), std::move(body), answer);
     } catch (const HttpFailure& caught) {
         failure = caught;
+    } catch (const nlohmann::json::exception& refused) {
+        HttpFailureLog::record(method, url, refusalCause(refused));
+        throw;
     }
+    HttpFailureLog::record(method, url, failure->cause());
     if (m_onError) {
         try {
             co_await m_onError(*failure);
@@ -218,6 +234,9 @@ QCoro::Task<HttpResponse> HttpClient::sendThroughManager(WireRequest request,
     payload->setParent(reply);
     const qint64 maxAnswerBytes = answer.maxBytes.value_or(m_options.maxAnswerBytes);
     auto* watchdog = new HttpReplyWatchdog(reply, timeouts(), maxAnswerBytes, payload->size() > 0);
+    auto tlsErrors = std::make_shared<QList<QSslError>>();
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply,
+                     [tlsErrors](const QList<QSslError>& errors) { *tlsErrors = errors; });
     if (!reply->isFinished())
         co_await qCoro(reply, &QNetworkReply::finished);
     // Resumed inside the reply's finished signal: it may only go later.
@@ -239,7 +258,8 @@ QCoro::Task<HttpResponse> HttpClient::sendThroughManager(WireRequest request,
     throw HttpFailure::fromReply(
         error, reply->errorString(), expired,
         expired ? std::nullopt
-                : responseOf(reply, m_options.receiveDataWhenStatusError, answer.decode));
+                : responseOf(reply, m_options.receiveDataWhenStatusError, answer.decode))
+        .withTlsErrors(*tlsErrors);
 }
 
 HttpPhaseTimer::Timeouts HttpClient::timeouts() const {

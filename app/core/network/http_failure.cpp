@@ -1,5 +1,8 @@
 #include "core/network/http_failure.h"
 
+#include <QMetaEnum>
+#include <QSslCertificate>
+
 #include <utility>
 
 namespace {
@@ -37,10 +40,100 @@ std::optional<Kind> kindOfTransportError(QNetworkReply::NetworkError error) {
     return std::nullopt;
 }
 
+// Our own messages name no secret; Qt's texts may hold the address with its query.
+QString causeOfKind(Kind kind, const QString& message) {
+    switch (kind) {
+    case Kind::connectionTimeout:
+        return QStringLiteral("connect time-out");
+    case Kind::sendTimeout:
+        return QStringLiteral("send time-out");
+    case Kind::receiveTimeout:
+        return QStringLiteral("receive time-out");
+    case Kind::badCertificate:
+        return QStringLiteral("TLS handshake failed");
+    case Kind::cancel:
+        return QStringLiteral("cancelled");
+    case Kind::connectionError:
+        return QStringLiteral("connection cut");
+    case Kind::badResponse:
+    case Kind::unknown:
+        break;
+    }
+    return message;
+}
+
+template <typename Enum> QString nameOf(Enum value) {
+    return QString::fromLatin1(QMetaEnum::fromType<Enum>().valueToKey(value));
+}
+
+QString causeOfReplyError(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("name not resolved");
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("connection refused");
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ContentReSendError:
+        return QStringLiteral("connection cut");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("TLS handshake failed");
+    default:
+        return QStringLiteral("network error ") + nameOf(error);
+    }
+}
+
+Kind kindOfSocketError(QAbstractSocket::SocketError error) {
+    switch (error) {
+    case QAbstractSocket::SslHandshakeFailedError:
+        return Kind::badCertificate;
+    case QAbstractSocket::ConnectionRefusedError:
+    case QAbstractSocket::RemoteHostClosedError:
+    case QAbstractSocket::HostNotFoundError:
+    case QAbstractSocket::NetworkError:
+    case QAbstractSocket::SocketTimeoutError:
+    case QAbstractSocket::ProxyConnectionRefusedError:
+    case QAbstractSocket::ProxyConnectionClosedError:
+    case QAbstractSocket::ProxyConnectionTimeoutError:
+    case QAbstractSocket::ProxyNotFoundError:
+    case QAbstractSocket::ProxyProtocolError:
+        return Kind::connectionError;
+    default:
+        return Kind::unknown;
+    }
+}
+
+QString causeOfSocketError(QAbstractSocket::SocketError error) {
+    switch (error) {
+    case QAbstractSocket::HostNotFoundError:
+        return QStringLiteral("name not resolved");
+    case QAbstractSocket::ConnectionRefusedError:
+        return QStringLiteral("connection refused");
+    case QAbstractSocket::RemoteHostClosedError:
+    case QAbstractSocket::NetworkError:
+        return QStringLiteral("connection cut");
+    case QAbstractSocket::SslHandshakeFailedError:
+        return QStringLiteral("TLS handshake failed");
+    default:
+        return QStringLiteral("socket error ") + nameOf(error);
+    }
+}
+
+QString describe(const QSslError& error) {
+    QString text = error.errorString();
+    const QSslCertificate certificate = error.certificate();
+    if (!certificate.isNull())
+        text += QStringLiteral(" (subject \"%1\", issuer \"%2\", valid %3 to %4)")
+                    .arg(certificate.subjectDisplayName(), certificate.issuerDisplayName(),
+                         certificate.effectiveDate().toUTC().toString(Qt::ISODate),
+                         certificate.expiryDate().toUTC().toString(Qt::ISODate));
+    return text;
+}
+
 } // namespace
 
 HttpFailure::HttpFailure(Kind kind, QString message, std::optional<HttpResponse> response)
     : m_kind(kind), m_message(std::move(message)), m_response(std::move(response)),
+      m_cause(causeOfKind(m_kind, m_message)),
       m_what((kindName(kind) + QStringLiteral(": ") + m_message).toStdString()) {}
 
 HttpFailure HttpFailure::fromReply(QNetworkReply::NetworkError error, const QString& errorText,
@@ -56,18 +149,43 @@ HttpFailure HttpFailure::fromReply(QNetworkReply::NetworkError error, const QStr
     // failure.
     const bool refusedRedirect = error == QNetworkReply::ContentReSendError && response &&
                                  (response->statusCode == 307 || response->statusCode == 308);
-    if (const auto transportKind = kindOfTransportError(error); transportKind && !refusedRedirect)
-        return HttpFailure(*transportKind, errorText);
+    if (const auto transportKind = kindOfTransportError(error); transportKind && !refusedRedirect) {
+        HttpFailure failure(*transportKind, errorText);
+        failure.m_cause = causeOfReplyError(error);
+        return failure;
+    }
     if (response && response->statusCode)
         return badStatus(std::move(*response));
-    return HttpFailure(Kind::unknown, errorText);
+    HttpFailure failure(Kind::unknown, errorText);
+    failure.m_cause = causeOfReplyError(error);
+    return failure;
+}
+
+HttpFailure HttpFailure::fromSocket(QAbstractSocket::SocketError error, const QString& errorText,
+                                    const QList<QSslError>& tlsErrors) {
+    HttpFailure failure(kindOfSocketError(error), errorText);
+    failure.m_cause = causeOfSocketError(error);
+    failure.withTlsErrors(tlsErrors);
+    return failure;
+}
+
+HttpFailure& HttpFailure::withTlsErrors(const QList<QSslError>& errors) {
+    if (m_kind != Kind::badCertificate || errors.isEmpty())
+        return *this;
+    QStringList problems;
+    for (const QSslError& error : errors)
+        problems << describe(error);
+    m_cause = QStringLiteral("TLS certificate problem: ") + problems.join(QStringLiteral("; "));
+    return *this;
 }
 
 HttpFailure HttpFailure::badStatus(HttpResponse response) {
     const int status = response.statusCode.value_or(0);
-    return HttpFailure(Kind::badResponse,
-                       QStringLiteral("the server answered with status %1").arg(status),
-                       std::move(response));
+    HttpFailure failure(Kind::badResponse,
+                        QStringLiteral("the server answered with status %1").arg(status),
+                        std::move(response));
+    failure.m_cause = QStringLiteral("status %1").arg(status);
+    return failure;
 }
 
 QString HttpFailure::kindName(Kind kind) {

@@ -2,7 +2,10 @@
 
 #include "core/network/http_response.h"
 
+#include <QAbstractSocket>
+#include <QList>
 #include <QNetworkReply>
+#include <QSslError>
 #include <QString>
 
 #include <exception>
@@ -31,12 +34,22 @@ public:
                                  std::optional<Kind> expiredTimeout,
                                  std::optional<HttpResponse> response);
 
+    // The failure of a request over a socket of its own; |tlsErrors| are the handshake's.
+    static HttpFailure fromSocket(QAbstractSocket::SocketError error, const QString& errorText,
+                                  const QList<QSslError>& tlsErrors);
+
     // A whole answer with a status outside 200 to 299.
     static HttpFailure badStatus(HttpResponse response);
+
+    // Names the certificate problems of a failed TLS handshake as the cause.
+    HttpFailure& withTlsErrors(const QList<QSslError>& errors);
 
     Kind kind() const { return m_kind; }
     const QString& message() const { return m_message; }
     const std::optional<HttpResponse>& response() const { return m_response; }
+    // What went wrong, precisely and for the technician's log: never a header value, a body
+    // or a query.
+    const QString& cause() const { return m_cause; }
     const char* what() const noexcept override { return m_what.c_str(); }
 
     static QString kindName(Kind kind);
@@ -45,5 +58,6 @@ private:
     Kind m_kind;
     QString m_message;
     std::optional<HttpResponse> m_response;
+    QString m_cause;
     std::string m_what;
 };

@@ -12,26 +12,6 @@ using Phase = HttpPhaseTimer::Phase;
 constexpr qsizetype kPieceBytes = 64 * 1024;
 constexpr qint64 kMaxQueuedBytes = 2 * kPieceBytes;
 
-Kind kindOf(QAbstractSocket::SocketError error) {
-    switch (error) {
-    case QAbstractSocket::SslHandshakeFailedError:
-        return Kind::badCertificate;
-    case QAbstractSocket::ConnectionRefusedError:
-    case QAbstractSocket::RemoteHostClosedError:
-    case QAbstractSocket::HostNotFoundError:
-    case QAbstractSocket::NetworkError:
-    case QAbstractSocket::SocketTimeoutError:
-    case QAbstractSocket::ProxyConnectionRefusedError:
-    case QAbstractSocket::ProxyConnectionClosedError:
-    case QAbstractSocket::ProxyConnectionTimeoutError:
-    case QAbstractSocket::ProxyNotFoundError:
-    case QAbstractSocket::ProxyProtocolError:
-        return Kind::connectionError;
-    default:
-        return Kind::unknown;
-    }
-}
-
 bool isHttps(const QUrl& url) {
     return url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0;
 }
@@ -172,7 +152,8 @@ void HttpSocketRequest::onError(QAbstractSocket::SocketError error) {
     // A server that refuses the body answers and resets the connection: its answer counts.
     onReadyRead();
     if (!m_finished)
-        finish(HttpFailure(kindOf(error), m_socket.errorString()));
+        finish(
+            HttpFailure::fromSocket(error, m_socket.errorString(), m_socket.sslHandshakeErrors()));
 }
 
 void HttpSocketRequest::finish(std::optional<HttpFailure> failure) {

@@ -36,6 +36,20 @@ mkdir "$work/sim"
 coproc SIM { exec "$simulator" --dir "$work/sim" --capture-port 0 2>/dev/null; }
 sim_pid=$SIM_PID
 read -r -t 30 line <&"${SIM[0]}" && [ "$line" = ready ] || fail "the simulator did not start"
+# A file with three problems: all three and the misspelled key are named, nothing more.
+sed -e 's/^access_key=/acess_key=/' -e 's|^base_url=http://\(.*\)$|base_url=support:800|' \
+  -e 's|^extra_ca_file=.*|extra_ca_file=/nonexistent/ca.pem|' "$work/sim/app.ini" >"$work/broken.ini"
+status=0
+"$host" --config "$work/broken.ini" 2>"$work/err" >/dev/null || status=$?
+[ "$status" -eq 1 ] || fail "broken configuration: exit $status"
+for problem in "missing required setting \[upload\] access_key" \
+  "setting \[support\] base_url .* is not an http or https address" \
+  "setting \[tls\] extra_ca_file .* names a file that does not exist" \
+  "unknown setting \[upload\] acess_key .*: did you mean \[upload\] access_key?"; do
+  grep -q "$problem" "$work/err" || fail "not named: $problem in $(cat "$work/err")"
+done
+! grep -q "could not be created" "$work/err" || fail "a misleading line: $(cat "$work/err")"
+
 "$host" --config "$work/sim/app.ini" >"$work/out" 2>&1 &
 app_pid=$!
 sleep 3
