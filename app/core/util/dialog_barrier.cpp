@@ -2,6 +2,7 @@
 
 #include "core/constants/app_colors.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -32,4 +33,20 @@ void DialogBarrier::resizeEvent(QResizeEvent* event) {
         m_content->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
     }
     QWidget::resizeEvent(event);
+}
+
+bool DialogBarrier::focusNextPrevChild(bool next) {
+    QList<QWidget*> stops;
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) &&
+            w->isEnabled())
+            stops << w;
+    }
+    if (stops.isEmpty())
+        return true;
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    const qsizetype count = stops.size();
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }

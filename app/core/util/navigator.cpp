@@ -1,5 +1,6 @@
 #include "core/util/navigator.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QPropertyAnimation>
@@ -14,9 +15,7 @@ constexpr int kDurationMs = 300;
 
 } // namespace
 
-Navigator::Navigator(QWidget* parent) : QWidget(parent) {
-    setFocusPolicy(Qt::StrongFocus);
-}
+Navigator::Navigator(QWidget* parent) : QWidget(parent) {}
 
 Navigator::~Navigator() {
     qDeleteAll(std::exchange(m_routes, {}));
@@ -64,6 +63,10 @@ Route* Navigator::routeNamed(const QString& name, const std::any& arguments) con
 
 QFuture<QVariant> Navigator::push(Route* route) {
     Route* below = topRoute();
+    if (below) {
+        QWidget* focus = QApplication::focusWidget();
+        below->setFocusToRestore(below->widget()->isAncestorOf(focus) ? focus : nullptr);
+    }
     m_routes.append(route);
     connect(route, &Route::barrierTapped, this, [this, route] {
         if (route->barrierDismissible())
@@ -109,16 +112,43 @@ bool Navigator::pop(const QVariant& result) {
     Route* route = m_routes.takeLast();
     discard(route, result, true);
     updateVisibility();
+    restoreFocus();
     Q_EMIT routesChanged();
     return true;
 }
 
 void Navigator::removeRoute(Route* route, const QVariant& result) {
+    const bool wasTop = route == topRoute();
     if (!m_routes.removeOne(route))
         return;
     discard(route, result, false);
     updateVisibility();
+    if (wasTop)
+        restoreFocus();
     Q_EMIT routesChanged();
+}
+
+void Navigator::restoreFocus() {
+    Route* top = topRoute();
+    if (!top)
+        return;
+    // Back on a route, the keyboard is where it was when the route was covered.
+    QWidget* widget = top->widget();
+    QWidget* focus = top->focusToRestore();
+    if (focus && focus->isVisibleTo(widget) && focus->isEnabled()) {
+        focus->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (widget->isAncestorOf(QApplication::focusWidget()))
+        return;
+    for (QWidget* w = widget->nextInFocusChain(); w != widget; w = w->nextInFocusChain()) {
+        if (widget->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) &&
+            w->isVisibleTo(widget) && w->isEnabled()) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    widget->setFocus(Qt::OtherFocusReason);
 }
 
 Route* Navigator::routeOf(const QWidget* widget) const {

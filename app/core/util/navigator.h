@@ -72,6 +72,8 @@ private:
     void animateIn(Route* route, Route* below);
     void discard(Route* route, const QVariant& result, bool animate);
     void updateVisibility();
+    // Gives the keyboard back to the top route after the route above it has left.
+    void restoreFocus();
 
     QList<Route*> m_routes;
     RouteGenerator m_generator;

@@ -30,6 +30,9 @@ public:
     QWidget* content() const { return m_content; }
     QFuture<QVariant> popped() const { return m_future; }
     bool isCompleted() const { return m_completed; }
+    // The control that had the keyboard when a route was pushed over this one.
+    QWidget* focusToRestore() const { return m_focusToRestore; }
+    void setFocusToRestore(QWidget* widget) { m_focusToRestore = widget; }
     void complete(const QVariant& result);
 
 Q_SIGNALS:
@@ -43,6 +46,7 @@ private:
     Transition m_transition;
     QPointer<QWidget> m_widget;
     QPointer<QWidget> m_content;
+    QPointer<QWidget> m_focusToRestore;
     bool m_barrierDismissible;
     QPromise<QVariant> m_promise;
     QFuture<QVariant> m_future;

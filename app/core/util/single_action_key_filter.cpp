@@ -32,16 +32,19 @@ bool SingleActionKeyFilter::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     const auto& key = static_cast<const QKeyEvent&>(*event);
-    if (!isActivationKey(key.key()) || !isFirstKeyDelivery(watched))
+    if (!isActivationKey(key.key()) || !qobject_cast<QWidget*>(watched))
         return false;
     const auto held = m_pressedOn.constFind(key.key());
     if (event->type() == QEvent::KeyPress) {
+        if (!isFirstKeyDelivery(watched))
+            return false;
         if (held != m_pressedOn.cend())
             return held.value() != watched;
         if (!key.isAutoRepeat())
             m_pressedOn.insert(key.key(), qobject_cast<QWidget*>(watched));
         return false;
     }
+    // A release ends the press wherever it is delivered.
     if (held == m_pressedOn.cend() || key.isAutoRepeat())
         return held != m_pressedOn.cend() && held.value() != watched;
     const bool moved = held.value() != watched;

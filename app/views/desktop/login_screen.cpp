@@ -59,12 +59,18 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("LoginScreen"));
     setAutoFillBackground(true);
 
-    m_userNameField =
-        new TextFiledComponent(&m_userName, QStringLiteral("username"),
-                               TextFiledComponent::KeyboardType::text, [](const QString& value) {
-                                   return InputValidation::validateEmptyFiled(
-                                       value, translate(QStringLiteral("emailError")));
-                               });
+    TextFiledOptions userNameOptions;
+    // Enter goes on to the password, as Tab does.
+    userNameOptions.onSubmitted = [this] {
+        m_passwordField->editor()->setFocus(Qt::TabFocusReason);
+    };
+    m_userNameField = new TextFiledComponent(
+        &m_userName, QStringLiteral("username"), TextFiledComponent::KeyboardType::text,
+        [](const QString& value) {
+            return InputValidation::validateEmptyFiled(value,
+                                                       translate(QStringLiteral("emailError")));
+        },
+        userNameOptions);
     TextFiledOptions passwordOptions;
     passwordOptions.onTrailingIconPressed = [this](bool hidden) { setPasswordHidden(hidden); };
     passwordOptions.showPassword = m_passwordHidden;
@@ -115,6 +121,9 @@ void LoginScreen::showEvent(QShowEvent* event) {
     if (!_loginProvider)
         initState();
     QWidget::showEvent(event);
+    // Typing starts in the user name.
+    if (!isAncestorOf(focusWidget()))
+        m_userNameField->editor()->setFocus(Qt::OtherFocusReason);
 }
 
 void LoginScreen::resizeEvent(QResizeEvent* event) {

@@ -205,6 +205,9 @@ private Q_SLOTS:
         desktop.resize(1280, 720);
         LoginPage* page = openLoginPage(desktop);
         QCOMPARE(page->userNameField()->width(), page->passwordField()->width());
+        // The field with the keyboard draws its underline as the focus mark.
+        if (QWidget* focused = QApplication::focusWidget())
+            focused->clearFocus();
         const QPair<int, int> user = underline(page->userNameField());
         const QPair<int, int> password = underline(page->passwordField());
         QVERIFY(user.second > page->userNameField()->width() / 2);

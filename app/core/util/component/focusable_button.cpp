@@ -25,18 +25,22 @@ void FocusableButton::paintEvent(QPaintEvent*) {
     paintButton(painter);
     if (!showsFocusRing())
         return;
-    // Dark enough to show on the blue fill and on white alike.
+    // A dark ring with a white one inside it: one of the two stands out by at least 3:1 on
+    // white and on the blue fills and bars alike.
     painter.setClipping(false);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(AppColors::focusRing, 3));
     const QRectF bounds = outline().boundingRect();
-    const double sx = (bounds.width() - 3) / qMax(1.0, bounds.width());
-    const double sy = (bounds.height() - 3) / qMax(1.0, bounds.height());
-    QTransform inset;
-    inset.translate(bounds.center().x(), bounds.center().y());
-    inset.scale(sx, sy);
-    inset.translate(-bounds.center().x(), -bounds.center().y());
-    painter.drawPath(inset.map(outline()));
+    auto ring = [&](double inset, double width, const QColor& color) {
+        QTransform transform;
+        transform.translate(bounds.center().x(), bounds.center().y());
+        transform.scale((bounds.width() - 2 * inset) / qMax(1.0, bounds.width()),
+                        (bounds.height() - 2 * inset) / qMax(1.0, bounds.height()));
+        transform.translate(-bounds.center().x(), -bounds.center().y());
+        painter.setPen(QPen(color, width));
+        painter.drawPath(transform.map(outline()));
+    };
+    ring(1.5, 3, AppColors::focusRing);
+    ring(4, 2, AppColors::white);
 }
 
 void FocusableButton::keyPressEvent(QKeyEvent* event) {

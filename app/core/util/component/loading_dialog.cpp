@@ -79,11 +79,14 @@ void LoadingDialog::showOptionsDialog(QWidget* context, DialogAction onButtonOne
     if (Navigator::hasLeft(context))
         return;
     auto* card = new DialogCard(QStringLiteral("alert_Alert"), 3, texts.description, 9);
-    card->addButton(
-        closingButton(texts.buttonOneText, [context, onButtonOne] { onButtonOne(context); }));
+    DialogTextButton* buttonOne =
+        closingButton(texts.buttonOneText, [context, onButtonOne] { onButtonOne(context); });
+    card->addButton(buttonOne);
     card->addButton(
         closingButton(texts.buttonTwoText, [context, onButtonTwo] { onButtonTwo(context); }));
     Navigator::of(context)->push(Route::dialog(card, true));
+    // The keyboard starts on the answer that changes nothing.
+    buttonOne->setFocus(Qt::OtherFocusReason);
 }
 
 void LoadingDialog::showInfoDialog(QWidget* context, const QString& message,
@@ -91,8 +94,10 @@ void LoadingDialog::showInfoDialog(QWidget* context, const QString& message,
     if (Navigator::hasLeft(context))
         return;
     auto* card = new DialogCard(title, 3, message, 3);
-    card->addButton(closingButton(QStringLiteral("okay"), std::move(onOkay)));
+    DialogTextButton* okay = closingButton(QStringLiteral("okay"), std::move(onOkay));
+    card->addButton(okay);
     Navigator::of(context)->push(Route::dialog(card, false));
+    okay->setFocus(Qt::OtherFocusReason);
 }
 
 QFuture<QVariant> LoadingDialog::showLoadingDialog(QWidget* context) {

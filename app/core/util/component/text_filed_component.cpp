@@ -4,6 +4,7 @@
 #include "core/util/component/icon_button_component.h"
 #include "core/util/error_hooks.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -108,6 +109,10 @@ TextFiledComponent::TextFiledComponent(TextEditingController* controller, const 
                 &TextFiledComponent::showTextFromController);
     }
     setShowPassword(options.showPassword);
+    connect(qApp, &QApplication::focusChanged, this, [this, editor](QWidget* old, QWidget* now) {
+        if (old == editor || now == editor)
+            update();
+    });
 }
 
 QString TextFiledComponent::labelText() const {
@@ -160,13 +165,16 @@ QString TextFiledComponent::errorText() const {
 }
 
 void TextFiledComponent::paintEvent(QPaintEvent*) {
-    // One outline for every state, with the label sitting in a gap of its top edge.
+    // One outline for every state, with the label sitting in a gap of its top edge; thicker
+    // and dark while the keyboard is in the field, so the focus shows beside the caret.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame = QRectF(m_frame->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const bool focused = editor()->hasFocus();
+    const double inset = focused ? 1.25 : 0.5;
+    const QRectF frame = QRectF(m_frame->geometry()).adjusted(inset, inset, -inset, -inset);
     QPainterPath outline;
     outline.addRoundedRect(frame, kRadius, kRadius);
-    painter.setPen(QPen(AppColors::blue, 1));
+    painter.setPen(focused ? QPen(AppColors::focusRing, 2.5) : QPen(AppColors::blue, 1));
     painter.drawPath(outline);
     painter.fillRect(m_label->geometry().adjusted(-4, 0, 4, 0), palette().color(QPalette::Window));
 }

@@ -8,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QShortcut>
 
 namespace {
 
@@ -57,6 +58,24 @@ void TopBar::showEvent(QShowEvent* event) {
         connect(navigator, &Navigator::routesChanged, this, &TopBar::updateBackButton,
                 Qt::UniqueConnection);
     updateBackButton();
+    if (!m_backKeysMade && parentWidget()) {
+        // Escape and Alt+Left go back like the arrow, while the keyboard is on this page.
+        m_backKeysMade = true;
+        for (const QKeySequence& keys :
+             {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+            auto* shortcut = new QShortcut(keys, parentWidget());
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            connect(shortcut, &QShortcut::activated, this, &TopBar::backByKey);
+        }
+    }
+}
+
+void TopBar::backByKey() {
+    // Not while a dialog covers the page.
+    Navigator* navigator = Navigator::of(this);
+    Route* route = navigator ? navigator->routeOf(this) : nullptr;
+    if (route && route == navigator->topRoute() && m_back->isVisible())
+        m_back->click();
 }
 
 void TopBar::updateBackButton() {

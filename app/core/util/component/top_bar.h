@@ -7,7 +7,8 @@ class QHBoxLayout;
 class TextComponent;
 
 // The bar across the top of a page: a back arrow while there is a route below the page,
-// the title, and an optional widget at the right end.
+// the title, and an optional widget at the right end. Escape and Alt+Left press the arrow
+// while the keyboard is on the page.
 class TopBar : public QWidget {
     Q_OBJECT
 public:
@@ -26,8 +27,10 @@ protected:
 private:
     void updateBackButton();
     void goBack();
+    void backByKey();
 
     QHBoxLayout* m_row;
     IconButtonComponent* m_back;
     TextComponent* m_title;
+    bool m_backKeysMade = false;
 };

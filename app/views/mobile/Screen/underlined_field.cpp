@@ -4,6 +4,7 @@
 #include "core/util/component/icon_button_component.h"
 #include "translations/localization_scope.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -34,6 +35,10 @@ UnderlinedField::UnderlinedField(QChar icon, const QString& hintKey, QWidget* pa
     if (auto* scope = LocalizationScope::current())
         connect(scope, &LocalizationScope::localeChanged, this, &UnderlinedField::retranslate);
     retranslate();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (old == m_input || now == m_input)
+            update();
+    });
 }
 
 IconButtonComponent* UnderlinedField::addTrailingIcon(QChar glyph, const QString& name) {
@@ -45,8 +50,14 @@ IconButtonComponent* UnderlinedField::addTrailingIcon(QChar glyph, const QString
 void UnderlinedField::paintEvent(QPaintEvent*) {
     // From the start of the text to the end of the field, trailing icon included.
     QPainter painter(this);
-    painter.setPen(AppColors::grey);
     const int y = height() - 1;
+    if (m_input->hasFocus()) {
+        // Thicker and dark while the keyboard is here, so the field shows it has the focus.
+        painter.fillRect(QRect(m_input->x(), y - 1, width() - m_input->x(), 2),
+                         AppColors::focusRing);
+        return;
+    }
+    painter.setPen(AppColors::grey);
     painter.drawLine(m_input->x(), y, width() - 1, y);
 }
 
