@@ -16,7 +16,6 @@
 #include "views/desktop/capture_tile.h"
 #include "views/desktop/photo_preview.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -27,8 +26,6 @@ namespace {
 
 constexpr double kTileHeightFactor = 0.7;
 constexpr double kControlWidthFactor = 0.22;
-// A key on "weiter" this soon after the picture changed was meant for the picture before.
-constexpr std::chrono::milliseconds kPictureSettleTime{300};
 const TextStyle kHeaderStyle{QStringLiteral("Roboto"), 16, QFont::Bold, false, 1.0, Qt::black};
 
 } // namespace
@@ -131,10 +128,6 @@ QCoro::Task<> IndustrialCameraFileUploadScreen::getImageFromPythonCamera() {
     if (!self || !Navigator::holdsRoute(this))
         co_return;
     if (answer.success != true) {
-        // The next key takes the photograph again rather than uploading the old one.
-        if (isAncestorOf(QApplication::focusWidget()))
-            (m_capturedImage ? static_cast<QWidget*>(m_retake) : m_captureTile)
-                ->setFocus(Qt::OtherFocusReason);
         AlertUtil::showSnackBar(this, answer.message ? QString::fromStdString(*answer.message)
                                                      : QStringLiteral("try_again"));
         co_return;
@@ -153,7 +146,6 @@ QCoro::Task<> IndustrialCameraFileUploadScreen::getImageFromPythonCamera() {
 
 void IndustrialCameraFileUploadScreen::setCapturedImage(CapturedPhoto photo) {
     const bool first = !m_capturedImage;
-    m_weiter->holdOffKeys(kPictureSettleTime);
     m_preview->setImage(photo.preview());
     m_capturedImage = std::move(photo);
     if (!first)

@@ -134,49 +134,6 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_env.requests("/CaptureImage").size(), capturesBefore + 1, 5000);
     }
 
-    // Enter or Space on "weiter" just after the photograph appeared does not upload it; a
-    // moment later Enter does.
-    void keysRightAfterANewPhotoDoNotUpload() {
-        DesktopScreen desktop;
-        QAbstractButton* tile = open(desktop, Place::captureTile);
-        QTRY_COMPARE(QApplication::focusWidget(), tile);
-        auto* camera = top<CameraScreen>(desktop);
-        QSignalSpy uploads(camera->weiterButton(), &QAbstractButton::clicked);
-        bool pressed = false;
-        const auto hook =
-            connect(qApp, &QApplication::focusChanged, this, [&](QWidget*, QWidget* now) {
-                if (pressed || now != camera->weiterButton())
-                    return;
-                pressed = true;
-                strike(300000, Qt::Key_Return, QStringLiteral("\r"));
-                strike(300200, Qt::Key_Space, QStringLiteral(" "));
-            });
-        strike(299000, Qt::Key_Return, QStringLiteral("\r"));
-        QTRY_VERIFY_WITH_TIMEOUT(pressed, 10000);
-        disconnect(hook);
-        QCOMPARE(uploads.size(), 0);
-        QTRY_VERIFY(!camera->weiterButton()->keysHeldOff());
-        strike(400000, Qt::Key_Return, QStringLiteral("\r"));
-        QCOMPARE(uploads.size(), 1);
-    }
-
-    // A failed capture leaves the old photograph; the keyboard goes to "retake".
-    void failedCaptureGivesTheKeyboardToRetake() {
-        DesktopScreen desktop;
-        QAbstractButton* weiter = open(desktop, Place::capturedPhoto);
-        QTRY_COMPARE(QApplication::focusWidget(), weiter);
-        auto* camera = top<CameraScreen>(desktop);
-        m_env.sim.simulator.faults().set("CaptureImage", AppEnvironment::answer(500));
-        camera->retakeButton()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(),
-                                  static_cast<QWidget*>(camera->retakeButton()), 10000);
-        // A click on "weiter" right away is never refused.
-        QSignalSpy uploads(weiter, &QAbstractButton::clicked);
-        camera->retakeButton()->click();
-        QTest::mouseClick(weiter, Qt::LeftButton);
-        QCOMPARE(uploads.size(), 1);
-    }
-
 private:
     // The path of the request a press at |place| sends, if any.
     static std::string requestOf(Place place) {
@@ -233,9 +190,6 @@ private:
             return camera->captureTile();
         QTest::mouseClick(camera->captureTile(), Qt::LeftButton);
         if (!QTest::qWaitFor([camera] { return camera->capturedImage().has_value(); }, 10000))
-            return nullptr;
-        // Keys on "weiter" count once the new photograph has been there long enough to be seen.
-        if (!QTest::qWaitFor([camera] { return !camera->weiterButton()->keysHeldOff(); }, 5000))
             return nullptr;
         return camera->weiterButton();
     }

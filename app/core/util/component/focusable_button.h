@@ -3,10 +3,6 @@
 #include <QAbstractButton>
 #include <QPainterPath>
 
-#include <chrono>
-
-class QTimer;
-
 class QPainter;
 
 // The base of every button of the UI kit: reached with Tab, activated with Enter or Space,
@@ -19,10 +15,6 @@ public:
 
     // True while the focus ring is drawn: focused, and not by a mouse press.
     bool showsFocusRing() const;
-    // Enter and Space do not press the button for |duration| from now (what changed under
-    // it must be seen first); a click still does.
-    void holdOffKeys(std::chrono::milliseconds duration);
-    bool keysHeldOff() const;
 
 protected:
     virtual void paintButton(QPainter& painter) = 0;
@@ -35,5 +27,4 @@ protected:
 
 private:
     bool m_focusedByMouse = false;
-    QTimer* m_keyHoldOff = nullptr;
 };
