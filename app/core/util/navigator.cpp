@@ -1,5 +1,7 @@
 #include "core/util/navigator.h"
 
+#include "core/util/logger_util.h"
+
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
@@ -15,7 +17,9 @@ constexpr int kDurationMs = 300;
 
 } // namespace
 
-Navigator::Navigator(QWidget* parent) : QWidget(parent) {}
+Navigator::Navigator(QWidget* parent) : QWidget(parent) {
+    connect(this, &Navigator::routesChanged, this, &Navigator::logTopRoute);
+}
 
 Navigator::~Navigator() {
     qDeleteAll(std::exchange(m_routes, {}));
@@ -151,6 +155,22 @@ void Navigator::restoreFocus() {
     widget->setFocus(Qt::OtherFocusReason);
 }
 
+void Navigator::logTopRoute() {
+    const Route* top = topRoute();
+    QString name;
+    if (top) {
+        name = top->widget() ? top->widget()->objectName() : QString();
+        if (name.isEmpty())
+            name = top->objectName();
+        if (name.isEmpty() && top->widget())
+            name = QString::fromLatin1(top->widget()->metaObject()->className());
+    }
+    if (name == m_loggedTop)
+        return;
+    m_loggedTop = name;
+    LoggerUtil::logs(QStringLiteral("screen: ") + (name.isEmpty() ? QStringLiteral("none") : name));
+}
+
 Route* Navigator::routeOf(const QWidget* widget) const {
     for (Route* route : m_routes) {
         if (route->widget() && route->widget()->isAncestorOf(widget))
@@ -165,8 +185,22 @@ void Navigator::place(Route* route) {
     widget->setGeometry(rect());
     widget->show();
     widget->raise();
-    if (route->kind() == Route::Kind::dialog)
+    if (route->kind() == Route::Kind::dialog) {
         widget->setFocus();
+        return;
+    }
+    // A page that did not choose where the keyboard starts starts on its first tab stop, so
+    // that the keys go to the same control every time and never to the page below.
+    if (widget->isAncestorOf(QApplication::focusWidget()))
+        return;
+    for (QWidget* next = widget->nextInFocusChain(); next != widget;
+         next = next->nextInFocusChain()) {
+        if (widget->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) &&
+            next->isVisibleTo(widget) && next->isEnabled()) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void Navigator::animateIn(Route* route, Route* below) {

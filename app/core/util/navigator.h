@@ -74,7 +74,10 @@ private:
     void updateVisibility();
     // Gives the keyboard back to the top route after the route above it has left.
     void restoreFocus();
+    // One log line each time another screen or dialog comes to the top.
+    void logTopRoute();
 
     QList<Route*> m_routes;
+    QString m_loggedTop;
     RouteGenerator m_generator;
 };

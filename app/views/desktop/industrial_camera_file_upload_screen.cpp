@@ -141,7 +141,12 @@ QCoro::Task<> IndustrialCameraFileUploadScreen::getImageFromPythonCamera() {
     if (!self || !Navigator::holdsRoute(this) || arrival < m_answerShown)
         co_return;
     m_answerShown = arrival;
+    const qsizetype bytes = photo.jpeg().size();
     setCapturedImage(std::move(photo));
+    LoggerUtil::logs(QStringLiteral("photograph %1 of %2 shown, %3 bytes")
+                         .arg(m_args.currentFileCount)
+                         .arg(m_args.totalFileCount)
+                         .arg(bytes));
 }
 
 void IndustrialCameraFileUploadScreen::setCapturedImage(CapturedPhoto photo) {
@@ -205,6 +210,11 @@ QCoro::Task<> IndustrialCameraFileUploadScreen::upload() {
             self->m_realContext = dialogContext;
     };
     LoadingUtils::showLoadingDialog(this, dialog);
+    LoggerUtil::logs(
+        QStringLiteral("upload of photograph %1 of %2%3")
+            .arg(m_args.currentFileCount)
+            .arg(m_args.totalFileCount)
+            .arg(last ? QString() : QStringLiteral(", the operator asked to turn it")));
 
     QString statusCode;
     try {

@@ -18,8 +18,13 @@
 #include "views/mobile/Screen/login_page.h"
 #include "views/mobile/Screen/settings_screen.h"
 #include "views/mobile/Screen/settings_tile.h"
+#include "views/mobile/Screen/underlined_field.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -89,6 +94,41 @@ private Q_SLOTS:
         HomeScreen* home = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((home = top<HomeScreen>(desktop)), 10000);
         QTRY_COMPARE(QApplication::focusWidget(), home->nextButton());
+
+        // Logged off by keyboard, the next operator types straight away too.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        LoginScreen* signIn = nullptr;
+        QTRY_VERIFY((signIn = top<LoginScreen>(desktop)));
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     signIn->findChildren<TextFiledComponent*>()[0]->editor());
+    }
+
+    void alternateSignInStartsInTheUserName() {
+        DesktopScreen desktop;
+        show(desktop);
+        desktop.navigator()->pushAndRemoveUntil(Route::page(new LoginPage));
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     static_cast<QWidget*>(top<LoginPage>(desktop)->userNameField()->input()));
+    }
+
+    // Keys never go nowhere: a page that does not choose starts on its first tab stop.
+    void pagesStartOnTheirFirstTabStop() {
+        DesktopScreen desktop;
+        show(desktop);
+        desktop.navigator()->pushAndRemoveUntil(Route::page(new QLabel("nothing to press")));
+        QTest::qWait(0);
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        auto* hidden = new QPushButton("hidden");
+        hidden->hide();
+        auto* first = new QPushButton("first");
+        layout->addWidget(hidden);
+        layout->addWidget(new QLabel("text"));
+        layout->addWidget(first);
+        layout->addWidget(new QPushButton("second"));
+        desktop.navigator()->push(Route::page(page));
+        QCOMPARE(QApplication::focusWidget(), first);
     }
 
     void backKeys_data() {

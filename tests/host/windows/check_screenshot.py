@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Checks that a window's screenshot shows a drawn screen, and keeps it as a PNG.
 
-Usage: check_screenshot.py [--text COLUMNS] WINDOW.xwd OUTPUT.png
+Usage: check_screenshot.py [--text COLUMNS] [--min-colours N] WINDOW.xwd OUTPUT.png
 
 The screenshot is xwd's dump of a window or the screen (TrueColor, 24 or 32 bits per pixel). A drawn screen
 has text, whose smoothed edges give many colours, and no colour covering nearly all of it;
-an empty or one-colour window fails. Prints what it measured; with --text also a rough picture
+an empty or one-colour window fails; a photograph's noise gives thousands of colours, which
+--min-colours asks for. Prints what it measured; with --text also a rough picture
 of the window in characters, for a log that is all one has of a failure: darker cells draw
 denser, and cells where red stands out draw as "!".
 """
@@ -81,8 +82,12 @@ def text_picture(width, height, rows, columns):
 def main():
     arguments = sys.argv[1:]
     columns = 0
-    if arguments[:1] == ["--text"]:
-        columns = int(arguments[1])
+    min_colours = MIN_COLOURS
+    while arguments[:1] in (["--text"], ["--min-colours"]):
+        if arguments[0] == "--text":
+            columns = int(arguments[1])
+        else:
+            min_colours = int(arguments[1])
         arguments = arguments[2:]
     width, height, rows = read_xwd(arguments[0])
     write_png(arguments[1], width, height, rows)
@@ -92,7 +97,7 @@ def main():
     print(f"{width} x {height}, {len(counts)} colours, the commonest {colour} on {share:.1%}")
     if columns:
         print(text_picture(width, height, rows, columns))
-    return 0 if len(counts) >= MIN_COLOURS and share <= MAX_SHARE_OF_ONE_COLOUR else 1
+    return 0 if len(counts) >= min_colours and share <= MAX_SHARE_OF_ONE_COLOUR else 1
 
 
 if __name__ == "__main__":

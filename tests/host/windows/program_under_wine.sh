@@ -116,7 +116,9 @@ EOF
 # waits until the program stored the user and holds the session's token. A second attempt
 # retypes both fields, in case a busy machine lost a key of the first.
 sign_in() { # SIMULATOR_DIR
-  local users="$1/users.json" password attempt
+  local users="$1/users.json" password attempt tokens stored
+  tokens=$(log_count 'token: <withheld>')
+  stored=$(log_count 'setJsonObjectInPrefs userObj')
   signed_in_user=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[0]["user_name"])' "$users")
   password=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[0]["password"])' "$users")
   eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -132,14 +134,14 @@ sign_in() { # SIMULATOR_DIR
     xdotool key --delay 50 Tab ctrl+a
     xdotool type --delay 50 "$password"
     xdotool key --delay 50 Return
-    if poll 45 grep -q -F 'token: <withheld>' "$work/app.log"; then
+    if poll 45 log_has_at_least 'token: <withheld>' $((tokens + 1)); then
       break
     fi
     [ "$attempt" = 2 ] || echo "(no sign-in after 45 s; typing the credentials again)"
   done
   grep -q -F '"/app/login_auth"' "$1/requests.jsonl" || fail "no sign-in request reached the simulator"
-  wait_for 15 "signed-in session" grep -q -F 'token: <withheld>' "$work/app.log"
-  wait_for 15 "stored user" grep -q -F 'setJsonObjectInPrefs userObj' "$work/app.log"
+  wait_for 15 "signed-in session" log_has_at_least 'token: <withheld>' $((tokens + 1))
+  wait_for 15 "stored user" log_has_at_least 'setJsonObjectInPrefs userObj' $((stored + 1))
 }
 
 # Asks for the next product from the home screen, whose main button has the focus once it
@@ -155,4 +157,155 @@ look_up_product() { # SIMULATOR_DIR
     fi
   done
   fail "no lookup request after three presses of Enter on the home screen"
+}
+
+log_count() { # TEXT: how many lines of the program's log hold TEXT
+  grep -a -c -F "$1" "$work/app.log" || true
+}
+log_has_at_least() { # TEXT COUNT
+  [ "$(log_count "$1")" -ge "$2" ]
+}
+request_count() { # REQUEST_LOG PATH
+  grep -a -c -F "\"path\":\"$2\"" "$1" || true
+}
+requests_at_least() { # REQUEST_LOG PATH COUNT
+  [ "$(request_count "$1" "$2")" -ge "$3" ]
+}
+
+# Twenty times: Enter on the product details opens the camera screen, whose capture tile then
+# has the focus; that key's repeat, character or release must not take a photograph. The key
+# is held as a person holds it (150 ms), every other time long enough to repeat (800 ms).
+# Escape goes back; its arrival on the details proves the keys before it were handled.
+one_key_one_action() { # SIMULATOR_DIR
+  local requests="$1/requests.jsonl" captures round cameras details
+  wait_for 30 "product details" log_has_at_least 'screen: UserDetailsScreen' 1
+  captures=$(request_count "$requests" /CaptureImage)
+  cameras=$(log_count 'screen: IndustrialCameraFileUploadScreen')
+  details=$(log_count 'screen: UserDetailsScreen')
+  for round in $(seq 1 20); do
+    xdotool keydown Return
+    if ((round % 2)); then sleep 0.15; else sleep 0.8; fi
+    xdotool keyup Return
+    wait_for 30 "camera screen $round" log_has_at_least 'screen: IndustrialCameraFileUploadScreen' $((cameras + round))
+    sleep 0.5
+    xdotool key Escape
+    wait_for 30 "product details after camera screen $round" log_has_at_least 'screen: UserDetailsScreen' $((details + round))
+    [ "$(request_count "$requests" /CaptureImage)" = "$captures" ] ||
+      fail "the Enter that opened camera screen $round took a photograph"
+  done
+}
+
+# From the product details: the camera screen, then for each photograph Enter on the capture
+# tile and, once the photograph is shown, Enter on "weiter"; ends on the home screen. The
+# first capture screen with its photograph is kept as SCREENSHOT and must show a picture.
+photograph_series() { # SIMULATOR_DIR TOTAL SCREENSHOT
+  local requests="$1/requests.jsonl" total=$2 screenshot=$3 photo captures uploads cameras homes turn
+  captures=$(request_count "$requests" /CaptureImage)
+  uploads=$(request_count "$requests" /upload)
+  cameras=$(log_count 'screen: IndustrialCameraFileUploadScreen')
+  homes=$(log_count 'screen: HomeScreen')
+  xdotool key Return
+  for photo in $(seq 1 "$total"); do
+    wait_for 60 "camera screen for photograph $photo" \
+      log_has_at_least 'screen: IndustrialCameraFileUploadScreen' $((cameras + photo))
+    sleep 0.5
+    xdotool key Return
+    wait_for 120 "photograph $photo shown" log_has_at_least "photograph $photo of $total shown" 1
+    [ "$(request_count "$requests" /CaptureImage)" = $((captures + photo)) ] ||
+      fail "photograph $photo took $(($(request_count "$requests" /CaptureImage) - captures - photo + 1)) captures"
+    # "weiter" takes keys only once the photograph has been on the screen for a moment.
+    sleep 1
+    if [ "$photo" = 1 ]; then
+      xwd -silent -id "$window" -out "$work/camera.xwd"
+      python3 tests/host/windows/check_screenshot.py --min-colours 1000 "$work/camera.xwd" "$screenshot" ||
+        fail "the capture screen shows no photograph (see $screenshot)"
+    fi
+    xdotool key Return
+    wait_for 120 "upload of photograph $photo" log_has_at_least "upload of photograph $photo of $total" 1
+    turn=$(grep -a -F "upload of photograph $photo of $total" "$work/app.log" | grep -c -F 'asked to turn' || true)
+    if [ "$photo" -lt "$total" ]; then
+      [ "$turn" = 1 ] || fail "no turn instruction with the upload of photograph $photo"
+    else
+      [ "$turn" = 0 ] || fail "a turn instruction with the last upload"
+    fi
+    wait_for 120 "upload request $photo" requests_at_least "$requests" /upload $((uploads + photo))
+  done
+  wait_for 120 "home screen after the series" log_has_at_least 'screen: HomeScreen' $((homes + 1))
+  [ "$(request_count "$requests" /upload)" = $((uploads + total)) ] || fail "more uploads than photographs"
+}
+
+# From the home screen: log off (Tab from "Nächste" to it), then on the sign-in screen the
+# help control (four Tabs from the user name: password, its eye, sign-in, help) opens the support form, which is filled in and
+# sent by keyboard. The ticket must reach the simulator as typed, without sign-in credentials.
+support_request_after_log_off() { # SIMULATOR_DIR
+  local requests="$1/requests.jsonl" sign_ins supports
+  sign_ins=$(log_count 'screen: LoginScreen')
+  supports=$(request_count "$requests" /camera_web_support)
+  xdotool key --delay 100 Tab Return
+  wait_for 30 "sign-in screen after log off" log_has_at_least 'screen: LoginScreen' $((sign_ins + 1))
+  sleep 0.5
+  xdotool key --delay 100 Tab Tab Tab Tab Return
+  wait_for 30 "support form" log_has_at_least 'screen: SupportScreen' 1
+  sleep 0.5
+  xdotool type --delay 50 "Kamera 2"
+  xdotool key --delay 100 Tab
+  xdotool type --delay 50 "Das Bild ist unscharf."
+  xdotool key --delay 100 Tab Return
+  wait_for 60 "support request" requests_at_least "$requests" /camera_web_support $((supports + 1))
+  simulator_requests "$requests" support /camera_web_support | tail -n1 | python3 -c '
+import json, sys
+entry = json.load(sys.stdin)
+body = entry["body"] or {}
+if body.get("subject") != "Kamera 2" or body.get("text") != "Das Bild ist unscharf.":
+    sys.exit("the ticket on the wire: %r" % body)
+if "Authorization" in entry["headers"]:
+    sys.exit("the ticket carried sign-in credentials")
+' || fail "the support request is not the ticket typed"
+  wait_for 30 "sign-in screen after the ticket" log_has_at_least 'screen: LoginScreen' $((sign_ins + 2))
+}
+
+# The alternate views are reached when the classification service answers 403: the lookup
+# from the home screen then leaves the alternate sign-in page alone. Signed in there, the
+# settings' language choice switches to Romanian; confirmed, the program starts again at the
+# splash with Romanian in force, and keeps the choice. The sign-in screen after the restart is
+# kept as SCREENSHOT (its texts are the same in every language; the notices are not).
+romanian_through_the_alternate_views() { # SIMULATOR_DIR PREFERENCES SCREENSHOT
+  local users="$1/users.json" control user password sign_ins splashes
+  sign_ins=$(log_count 'screen: LoginScreen')
+  splashes=$(log_count 'screen: SplashScreen')
+  control=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["control_url"])' "$1/control.json")
+  user=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[0]["user_name"])' "$users")
+  password=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[0]["password"])' "$users")
+  curl -s -f --noproxy '*' -d '{"endpoint": "app/image_check_desktop", "status": 403}' "$control/__sim/fault" >/dev/null ||
+    fail "the simulator took no fault"
+  xdotool key Return
+  wait_for 30 "alternate sign-in page" log_has_at_least 'screen: LoginPage' 1
+  xdotool type --delay 50 "$user"
+  xdotool key Tab
+  xdotool type --delay 50 "$password"
+  # Typing does not redraw the page, its eye does: pressed twice, the password stays hidden and
+  # the sign-in button is enabled.
+  xdotool key --delay 100 Tab Return Return Tab Return
+  wait_for 60 "alternate home" log_has_at_least 'screen: mobile::HomeScreen' 1
+  xdotool key --delay 100 Tab Tab Return
+  wait_for 30 "settings" log_has_at_least 'screen: SettingsScreen' 1
+  xdotool key --delay 100 Tab Return
+  wait_for 30 "language choice" log_has_at_least 'screen: ChangeQuestionsLanguageScreen' 1
+  # Back, DE, EN, RO; Space chooses it, then "Confirm", and in the dialog from "No" to "Yes".
+  xdotool key --delay 100 Tab Tab Tab space
+  xdotool key --delay 100 Tab Return
+  wait_for 30 "confirmation dialog" log_has_at_least 'screen: DialogBarrier' 1
+  sleep 0.5
+  xdotool key --delay 100 Tab Return
+  wait_for 30 "restart at the splash" log_has_at_least 'screen: SplashScreen' $((splashes + 1))
+  wait_for 60 "sign-in screen after the restart" log_has_at_least 'screen: LoginScreen' $((sign_ins + 1))
+  # The language in force is logged when it changes; the restart comes after it.
+  grep -a -E '^(ro_RO|screen: SplashScreen)'$'\r''?$' "$work/app.log" | tail -n2 | tr -d '\r' |
+    paste -s -d ' ' | grep -q -x -F 'ro_RO screen: SplashScreen' ||
+    fail "the restart did not follow the change to ro_RO"
+  wait_for 15 "ro_RO stored" grep -a -q -E '^locale=ro_RO' "$2"
+  sleep 1
+  xwd -silent -id "$window" -out "$work/romanian.xwd"
+  python3 tests/host/windows/check_screenshot.py "$work/romanian.xwd" "$3" ||
+    fail "the sign-in screen after the restart was not drawn (see $3)"
 }

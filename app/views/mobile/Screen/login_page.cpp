@@ -23,6 +23,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -102,6 +103,9 @@ void LoginPage::showEvent(QShowEvent* event) {
     if (!m_loginProvider)
         initState();
     QWidget::showEvent(event);
+    // Typing starts in the user name, as on the desktop sign-in screen.
+    if (!isAncestorOf(focusWidget()))
+        m_userName->input()->setFocus(Qt::OtherFocusReason);
 }
 
 void LoginPage::redraw() {
