@@ -20,6 +20,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -136,12 +137,19 @@ QCoro::Task<> IndustrialCameraFileUploadScreen::getImageFromPythonCamera() {
         throw std::runtime_error("a successful capture answer without \"path\"");
     const quint64 arrival = ++m_answersArrived;
     // Base64 and JPEG are decoded on a worker; the screen stays responsive meanwhile.
-    CapturedPhoto photo =
-        co_await CapturedPhoto::decode(std::move(*answer.path), m_preview->pictureBox());
+    std::optional<CapturedPhoto> photo;
+    try {
+        photo = co_await CapturedPhoto::decode(std::move(*answer.path), m_preview->pictureBox());
+    } catch (const CapturedPhotoError&) {
+        // The operator is asked to try again; the report still goes to the crash hook.
+        if (self && Navigator::holdsRoute(this) && arrival >= m_answerShown)
+            AlertUtil::showSnackBar(this, QStringLiteral("try_again"));
+        throw;
+    }
     if (!self || !Navigator::holdsRoute(this) || arrival < m_answerShown)
         co_return;
     m_answerShown = arrival;
-    setCapturedImage(std::move(photo));
+    setCapturedImage(std::move(*photo));
 }
 
 void IndustrialCameraFileUploadScreen::setCapturedImage(CapturedPhoto photo) {
