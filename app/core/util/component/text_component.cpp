@@ -20,6 +20,13 @@ QString shortened(const QString& text) {
 
 } // namespace
 
+QString TextComponent::shownPartOf(std::string_view utf8) {
+    // Three bytes at most for each UTF-16 unit: one more unit than is shown, so the cut shows.
+    constexpr std::size_t kEnoughBytes = 3 * (kMaxShownCharacters + 1);
+    const std::string_view part = utf8.substr(0, kEnoughBytes);
+    return QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size()));
+}
+
 TextComponent::TextComponent(const QString& text, Qt::Alignment textAlign,
                              std::optional<TextStyle> style, int maxLines, QWidget* parent)
     : QWidget(parent), m_text(text), m_textAlign(textAlign), m_style(std::move(style)),

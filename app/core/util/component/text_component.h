@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <string_view>
 
 // The one way a text is shown: looks |text| up in the current locale and draws at most
 // |maxLines| lines, broken between words, ending the last with an ellipsis when the text
@@ -14,6 +15,10 @@ class TextComponent : public QWidget {
     Q_OBJECT
 public:
     static constexpr qsizetype kMaxShownCharacters = 500;
+
+    // As much of a service's UTF-8 text as can be shown: a text longer than that keeps enough
+    // to be shown cut, and the megabytes after it are never converted.
+    static QString shownPartOf(std::string_view utf8);
 
     explicit TextComponent(const QString& text = {}, Qt::Alignment textAlign = Qt::AlignHCenter,
                            std::optional<TextStyle> style = std::nullopt, int maxLines = 3,

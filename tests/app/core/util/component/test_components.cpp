@@ -85,6 +85,33 @@ private Q_SLOTS:
         QVERIFY(label.linesForWidth(400).join(QString()).size() <= shown.size());
     }
 
+    // Only the part of a service's text that can be shown is converted; shown, it looks the
+    // same as the whole text would.
+    void shownPartLooksLikeTheWholeText_data() {
+        QTest::addColumn<std::string>("text");
+        QTest::newRow("short") << std::string("Nordwerk");
+        QTest::newRow("8 MB") << std::string(8'000'000, 'N');
+        QTest::newRow("three bytes a character") << [] {
+            std::string text;
+            for (int i = 0; i < 2000; ++i)
+                text += "\xE2\x82\xAC"; // €
+            return text;
+        }();
+        QTest::newRow("four bytes a character") << [] {
+            std::string text;
+            for (int i = 0; i < 2000; ++i)
+                text += "\xF0\x9F\x98\x80";
+            return text;
+        }();
+    }
+
+    void shownPartLooksLikeTheWholeText() {
+        QFETCH(std::string, text);
+        const TextComponent part(TextComponent::shownPartOf(text));
+        const TextComponent whole(QString::fromStdString(text));
+        QCOMPARE(part.displayedText(), whole.displayedText());
+    }
+
     void labelsBreakBetweenWords_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("width");
