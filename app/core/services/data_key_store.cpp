@@ -1,9 +1,9 @@
 #include "core/services/data_key_store.h"
 
 #include "core/services/preferences_store.h"
-#include "core/services/storage_links.h"
 #include "core/services/user_record_protection.h"
 #include "core/util/logger_util.h"
+#include "core/util/storage_links.h"
 
 #include <QCoroSignal>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "core/services/preferences_store.h"
 
-#include "core/services/storage_links.h"
+#include "core/util/storage_links.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -13,4 +13,7 @@ public:
     // line); false when it cannot be opened. On POSIX the open itself refuses the link, so it
     // cannot be swapped in after a check.
     static bool openForReading(QFile& file);
+    // Opens the file named by |file| for appending without buffering, created readable by the
+    // user alone when missing, refusing a link in its place the same way.
+    static bool openForAppending(QFile& file);
 };
