@@ -34,20 +34,10 @@ EncodedBody encode(const HttpBody& body) {
     return {};
 }
 
-// Control characters other than the tab would end the header early or start another one.
-bool isFieldValue(const QByteArray& value) {
-    for (const char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && byte != '\t') || byte == 0x7F)
-            return false;
-    }
-    return true;
-}
-
 // Names the header only: its value may be a secret.
 void requireSendableHeaders(const HttpHeaders& headers) {
     for (const auto& [name, value] : headers)
-        if (!isHttpToken(name.toUtf8()) || !isFieldValue(value.toUtf8()))
+        if (!isHttpToken(name.toUtf8()) || !isHttpFieldValue(value.toUtf8()))
             throw HttpFailure(
                 HttpFailure::Kind::unknown,
                 QStringLiteral("the header \"%1\" has a name or value that cannot be sent")
@@ -263,7 +253,11 @@ QCoro::Task<HttpResponse> HttpClient::sendThroughManager(WireRequest request,
 }
 
 HttpPhaseTimer::Timeouts HttpClient::timeouts() const {
-    return {m_options.connectTimeout, m_options.sendTimeout, m_options.receiveTimeout};
+    return {.connect = m_options.connectTimeout,
+            .send = m_options.sendTimeout,
+            .receive = m_options.receiveTimeout,
+            .answer = m_options.answerTimeout,
+            .answerBytesPerSecond = m_options.answerBytesPerSecond};
 }
 
 QCoro::Task<HttpResponse> HttpClient::completed(int status, QByteArray body, QByteArray contentType,

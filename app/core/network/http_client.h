@@ -38,6 +38,11 @@ struct HttpBaseOptions {
     std::chrono::milliseconds connectTimeout{30000};
     std::chrono::milliseconds sendTimeout{30000};
     std::chrono::milliseconds receiveTimeout{30000};
+    // The whole answer, from the request's being sent to its last byte: this long plus a
+    // second for every answerBytesPerSecond received (a 16 MB answer at 2 Mbit/s passes, an
+    // answer trickled a byte at a time ends). Running out is a receive time-out.
+    std::chrono::milliseconds answerTimeout{60000};
+    qint64 answerBytesPerSecond = 256 * 1024;
     // Keep the body of an answer with an error status, attached to the failure.
     bool receiveDataWhenStatusError = true;
     // The largest answer body a request takes unless it asks for another limit.

@@ -1,9 +1,13 @@
 #include "core/network/http_phase_timer.h"
 
+#include <algorithm>
+
 HttpPhaseTimer::HttpPhaseTimer(Timeouts timeouts, QObject* parent)
     : QObject(parent), m_timeouts(timeouts) {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &HttpPhaseTimer::expired);
+    m_answerTimer.setSingleShot(true);
+    connect(&m_answerTimer, &QTimer::timeout, this, &HttpPhaseTimer::onAnswerTimeUp);
 }
 
 void HttpPhaseTimer::enter(Phase phase) {
@@ -11,14 +15,39 @@ void HttpPhaseTimer::enter(Phase phase) {
     switch (phase) {
     case Phase::connect:
         m_timer.start(m_timeouts.connect);
+        m_answerTimer.stop();
         break;
     case Phase::send:
         m_timer.start(m_timeouts.send);
         break;
     case Phase::receive:
         m_timer.start(m_timeouts.receive);
+        if (!m_answerTimer.isActive()) {
+            m_answerClock.start();
+            m_answerTimer.start(m_timeouts.answer);
+        }
         break;
     }
+}
+
+void HttpPhaseTimer::stop() {
+    m_timer.stop();
+    m_answerTimer.stop();
+}
+
+void HttpPhaseTimer::onAnswerTimeUp() {
+    const std::chrono::milliseconds allowed =
+        m_timeouts.answer +
+        std::chrono::milliseconds(m_receivedBytes * 1000 /
+                                  std::max<qint64>(1, m_timeouts.answerBytesPerSecond));
+    const std::chrono::milliseconds spent(m_answerClock.elapsed());
+    if (spent < allowed) {
+        m_answerTimer.start(allowed - spent);
+        return;
+    }
+    m_phase = Phase::receive;
+    m_timer.stop();
+    Q_EMIT expired();
 }
 
 HttpFailure::Kind HttpPhaseTimer::expiryKind() const {

@@ -47,7 +47,9 @@ void HttpReplyWatchdog::onDownloadProgress(qint64 received, qint64 total) {
         refuseLargeAnswer();
         return;
     }
-    // Restarted on every progress: the answer may be slow as long as it keeps coming.
+    // Restarted on every progress: the answer may be slow as long as it keeps coming, within
+    // the bound of the whole.
+    m_timer.setReceivedBytes(received);
     m_timer.enter(Phase::receive);
 }
 

@@ -119,7 +119,9 @@ void HttpSocketRequest::onReadyRead() {
     // The answer may come while the body is still going out, a refusal for one.
     if (m_timer.phase() == Phase::receive)
         m_timer.enter(Phase::receive);
-    switch (m_answer.feed(bytes)) {
+    const HttpAnswerParser::State state = m_answer.feed(bytes);
+    m_timer.setReceivedBytes(m_answer.body().size());
+    switch (state) {
     case HttpAnswerParser::State::reading:
         break;
     case HttpAnswerParser::State::malformed:

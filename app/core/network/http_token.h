@@ -12,3 +12,12 @@ inline bool isHttpToken(QByteArrayView name) {
                kSymbols.contains(c);
     });
 }
+
+// A header value that can be sent as it is: control characters other than the tab would end
+// the header early or start another one.
+inline bool isHttpFieldValue(QByteArrayView value) {
+    return std::none_of(value.begin(), value.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && byte != '\t') || byte == 0x7F;
+    });
+}

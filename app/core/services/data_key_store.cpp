@@ -3,6 +3,7 @@
 #include "core/services/preferences_store.h"
 #include "core/services/user_record_protection.h"
 #include "core/util/logger_util.h"
+#include "core/util/storage_links.h"
 
 #include <QCoroSignal>
 #include <QDir>
@@ -194,9 +195,9 @@ QCoro::Task<> DataKeyStore::write(const QByteArray& key) {
 
 std::optional<QByteArray> DataKeyStore::readKeyFile() const {
     QFile file(keyFilePath());
-    if (!file.exists())
+    if (!file.exists() && !QFileInfo(file.fileName()).isSymLink())
         return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly))
+    if (!StorageLinks::openForReading(file))
         throw PreferencesError("cannot read the data key file");
     const QByteArray content = file.readAll();
 #ifdef Q_OS_WIN
@@ -228,6 +229,9 @@ void DataKeyStore::writeKeyFile(const QByteArray& key) const {
 #else
     const QByteArray& content = key;
 #endif
+    // QSaveFile writes to a link's target.
+    if (StorageLinks::refused(keyFilePath()))
+        throw PreferencesError("the data key file is a symbolic link");
     // Written whole or not at all, and readable by the user alone before it holds anything.
     QSaveFile file(keyFilePath());
     if (!file.open(QIODevice::WriteOnly) ||

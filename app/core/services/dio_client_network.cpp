@@ -48,6 +48,7 @@ HttpBaseOptions DioClientNetwork::setBaseOptions(const std::optional<QString>& t
     HttpBaseOptions options;
     options.baseUrl = m_baseUrl;
     options.connectTimeout = options.sendTimeout = options.receiveTimeout = m_timeout;
+    options.answerTimeout = m_answerTimeout;
     options.headers[QStringLiteral("Content-Type")] = QStringLiteral("application/json");
     if (token)
         options.headers[kTokenHeader] = *token;

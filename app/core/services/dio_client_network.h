@@ -29,6 +29,8 @@ public:
     // The connect, send and receive time-out of the clients made from now on; 30 s each unless
     // a test wants to meet them sooner.
     void setTimeouts(std::chrono::milliseconds each) { m_timeout = each; }
+    // The bound of a whole answer (HttpBaseOptions::answerTimeout) from the next initialisation.
+    void setAnswerTimeout(std::chrono::milliseconds bound) { m_answerTimeout = bound; }
 
     // The current client. Throws std::logic_error before the first initialisation.
     std::shared_ptr<HttpClient> httpClient() const;
@@ -40,5 +42,6 @@ private:
     QFuture<QSslConfiguration> m_tls;
     std::shared_ptr<HttpClient> m_httpClient;
     std::chrono::milliseconds m_timeout{30000};
+    std::chrono::milliseconds m_answerTimeout = HttpBaseOptions().answerTimeout;
     QString m_baseUrl;
 };

@@ -34,6 +34,7 @@ HttpBaseOptions DioClientNetworkBucket::setBaseOptions() const {
     HttpBaseOptions options;
     options.baseUrl = m_baseUrl;
     options.connectTimeout = options.sendTimeout = options.receiveTimeout = m_timeout;
+    options.answerTimeout = m_answerTimeout;
     options.headers[QStringLiteral("Accept")] = QStringLiteral("*/*");
     options.headers[QStringLiteral("Connection")] = QStringLiteral("keep-alive");
     options.headers[kAccessKeyHeader] = m_accessKey;

@@ -1,5 +1,7 @@
 #include "core/services/preferences_store.h"
 
+#include "core/util/storage_links.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -15,30 +17,35 @@ void startAfreshAfterAFailure(std::unique_ptr<QSettings>& settings, const QStrin
 } // namespace
 
 PreferencesStore::PreferencesStore(const QString& filePath)
-    : m_filePath(filePath),
+    : m_filePath(filePath), m_linked(StorageLinks::refused(filePath)),
       m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
 
 QVariant PreferencesStore::value(const QString& key) const {
+    if (m_linked)
+        return {};
     return m_settings->value(key);
 }
 
 bool PreferencesStore::contains(const QString& key) const {
-    return m_settings->contains(key);
+    return !m_linked && m_settings->contains(key);
 }
 
 void PreferencesStore::setValue(const QString& key, const QVariant& value) {
+    refuseLink();
     startAfreshAfterAFailure(m_settings, m_filePath);
     m_settings->setValue(key, value);
     persist();
 }
 
 void PreferencesStore::remove(const QString& key) {
+    refuseLink();
     startAfreshAfterAFailure(m_settings, m_filePath);
     m_settings->remove(key);
     persist();
 }
 
 void PreferencesStore::clear() {
+    refuseLink();
     startAfreshAfterAFailure(m_settings, m_filePath);
     m_settings->clear();
     persist();
@@ -50,4 +57,14 @@ void PreferencesStore::persist() {
     if (m_settings->status() != QSettings::NoError) {
         throw PreferencesError("cannot write the preferences file " + m_filePath.toStdString());
     }
+}
+
+// Checked before QSettings holds the change: it would write it through the link when it is
+// destroyed.
+void PreferencesStore::refuseLink() {
+    if (!StorageLinks::refused(m_filePath))
+        return;
+    m_linked = true;
+    throw PreferencesError("the preferences file " + m_filePath.toStdString() +
+                           " is a symbolic link");
 }

@@ -13,7 +13,8 @@ public:
 };
 
 // The current user's small key-value store, an INI file written through a temporary file
-// so that a kill never leaves it half written.
+// so that a kill never leaves it half written. A symbolic link in the file's place is not
+// followed.
 class PreferencesStore {
 public:
     explicit PreferencesStore(const QString& filePath);
@@ -28,7 +29,10 @@ public:
 
 private:
     void persist();
+    void refuseLink();
 
     QString m_filePath;
+    // A link in the file's place: nothing is read from it and every write fails.
+    bool m_linked;
     std::unique_ptr<QSettings> m_settings;
 };

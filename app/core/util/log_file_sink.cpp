@@ -1,5 +1,7 @@
 #include "core/util/log_file_sink.h"
 
+#include "core/util/storage_links.h"
+
 #include <QDateTime>
 #include <QDir>
 
@@ -18,10 +20,11 @@ QString numbered(const QString& path, int number) {
 LogFileSink::LogFileSink(const QString& folder, qint64 maxFileBytes, int keptFiles)
     : m_path(QDir(folder).filePath(QStringLiteral("tavrel_app.log"))), m_maxFileBytes(maxFileBytes),
       m_keptFiles(keptFiles) {
-    QDir().mkpath(folder);
     m_file.setFileName(m_path);
-    if (m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) &&
-        m_file.size() >= m_maxFileBytes)
+    // A link in the place of the folder or the file would have the log written to its target:
+    // the lines then only go to standard output.
+    if (!StorageLinks::refused(folder) && QDir().mkpath(folder) &&
+        StorageLinks::openForAppending(m_file) && m_file.size() >= m_maxFileBytes)
         rotate();
     m_thread = std::thread([this] { run(); });
 }
@@ -108,7 +111,9 @@ void LogFileSink::rotate() {
     QFile::remove(numbered(m_path, m_keptFiles - 1));
     for (int number = m_keptFiles - 2; number >= 0; --number)
         QFile::rename(numbered(m_path, number), numbered(m_path, number + 1));
-    m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+    // A file opened from a descriptor forgets its name.
+    m_file.setFileName(m_path);
+    StorageLinks::openForAppending(m_file);
 }
 
 void LogFileSink::open(const QString& folder) {

@@ -71,7 +71,7 @@ void HomeScreen::resizeEvent(QResizeEvent* event) {
 
 QCoro::Task<> HomeScreen::lookUpProduct() {
     QPointer<HomeScreen> self(this);
-    const auto answer = co_await _homeProvider->getImgCheckResponse(m_userId);
+    auto answer = co_await _homeProvider->getImgCheckResponse(m_userId);
     if (!self || !Navigator::holdsRoute(this))
         co_return;
     // A successful answer without a product has nothing to show either.
@@ -79,7 +79,7 @@ QCoro::Task<> HomeScreen::lookUpProduct() {
         SnackbarComponent::showSnackbar(this, QStringLiteral("pleaseScan"));
         co_return;
     }
-    Navigator::of(this)->pushNamed(QStringLiteral("userDetails"), *answer->data);
+    Navigator::of(this)->pushNamed(QStringLiteral("userDetails"), std::move(*answer->data));
 }
 
 void HomeScreen::logOff() {

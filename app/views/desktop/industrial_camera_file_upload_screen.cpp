@@ -20,6 +20,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -136,13 +137,20 @@ QCoro::Task<> IndustrialCameraFileUploadScreen::getImageFromPythonCamera() {
         throw std::runtime_error("a successful capture answer without \"path\"");
     const quint64 arrival = ++m_answersArrived;
     // Base64 and JPEG are decoded on a worker; the screen stays responsive meanwhile.
-    CapturedPhoto photo =
-        co_await CapturedPhoto::decode(std::move(*answer.path), m_preview->pictureBox());
+    std::optional<CapturedPhoto> photo;
+    try {
+        photo = co_await CapturedPhoto::decode(std::move(*answer.path), m_preview->pictureBox());
+    } catch (const CapturedPhotoError&) {
+        // The operator is asked to try again; the report still goes to the crash hook.
+        if (self && Navigator::holdsRoute(this) && arrival >= m_answerShown)
+            AlertUtil::showSnackBar(this, QStringLiteral("try_again"));
+        throw;
+    }
     if (!self || !Navigator::holdsRoute(this) || arrival < m_answerShown)
         co_return;
     m_answerShown = arrival;
-    const qsizetype bytes = photo.jpeg().size();
-    setCapturedImage(std::move(photo));
+    const qsizetype bytes = photo->jpeg().size();
+    setCapturedImage(std::move(*photo));
     LoggerUtil::logs(QStringLiteral("photograph %1 of %2 shown, %3 bytes")
                          .arg(m_args.currentFileCount)
                          .arg(m_args.totalFileCount)

@@ -54,7 +54,7 @@ int UserDetailsScreen::photographCount(const ImgCheckResponseWrapper& product) {
 }
 
 QString UserDetailsScreen::getTitle(const QString& key, const std::string& value) {
-    return key + QStringLiteral(" : ") + QString::fromStdString(value);
+    return key + QStringLiteral(" : ") + TextComponent::shownPartOf(value);
 }
 
 void UserDetailsScreen::initState() {

@@ -21,7 +21,7 @@ public:
 
     // The number of photographs an article needs.
     static int photographCount(const ImgCheckResponseWrapper& product);
-    // One row of the details: the key's name as it is, " : ", the value.
+    // One row of the details: the key's name as it is, " : ", as much of the value as is shown.
     static QString getTitle(const QString& key, const std::string& value);
 
 protected:

@@ -69,6 +69,8 @@ private:
         try {
             return tavrel::MethodReply::success(m_store->store(report).string());
         } catch (const std::exception& error) {
+            std::fprintf(stderr, "The crash report was not written: %s\n", error.what());
+            std::fflush(stderr);
             return tavrel::MethodReply::failure("io_error", error.what());
         }
     }

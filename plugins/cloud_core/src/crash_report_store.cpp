@@ -11,6 +11,10 @@ CrashReportStore::CrashReportStore(fs::path folder, std::size_t capacity)
     : m_folder(std::move(folder)), m_capacity(capacity) {}
 
 fs::path CrashReportStore::store(const nlohmann::ordered_json& report) {
+    // A link in the folder's place is not followed: the report is not written.
+    if (fs::is_symlink(m_folder))
+        throw fs::filesystem_error("the crash-report folder is a symbolic link", m_folder,
+                                   std::make_error_code(std::errc::operation_not_permitted));
     fs::create_directories(m_folder);
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::system_clock::now().time_since_epoch())

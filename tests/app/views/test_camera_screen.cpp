@@ -215,34 +215,39 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("expectedNotice");
+        QTest::addColumn<bool>("reported");
         const QByteArray photo = QByteArray::fromStdString(m_sim.simulator.capturedPhoto(1));
         // Stopped service: no answer at all.
-        QTest::newRow("service not running") << QByteArray() << 0 << "Bad Connection Error";
-        QTest::newRow("error status") << QByteArray() << 500 << "Internal Server Error";
+        QTest::newRow("service not running")
+            << QByteArray() << 0 << "Bad Connection Error" << false;
+        QTest::newRow("error status") << QByteArray() << 500 << "Internal Server Error" << false;
         QTest::newRow("failure with a message")
             << QByteArray(R"({"success": false, "message": "Camera not ready"})") << 200
-            << "Camera not ready";
+            << "Camera not ready" << false;
         QTest::newRow("failure without a message")
-            << QByteArray(R"({"success": false})") << 200 << "try_again";
+            << QByteArray(R"({"success": false})") << 200 << "try_again" << false;
         // Nothing shown: these go to the crash hook.
-        QTest::newRow("an array") << QByteArray("[1, 2]") << 200 << QString();
-        QTest::newRow("a text") << QByteArray(R"("captured")") << 200 << QString();
+        QTest::newRow("an array") << QByteArray("[1, 2]") << 200 << QString() << true;
+        QTest::newRow("a text") << QByteArray(R"("captured")") << 200 << QString() << true;
         QTest::newRow("success without path")
-            << QByteArray(R"({"success": true})") << 200 << QString();
-        QTest::newRow("path not Base64")
-            << QByteArray(R"({"success": true, "path": "no base64!"})") << 200 << QString();
+            << QByteArray(R"({"success": true})") << 200 << QString() << true;
+        // A picture that cannot be shown: the operator is asked to try again, and the crash
+        // hook has the report.
+        QTest::newRow("path not Base64") << QByteArray(R"({"success": true, "path": "no base64!"})")
+                                         << 200 << "try_again" << true;
         QTest::newRow("path not a JPEG")
-            << QByteArray(R"({"success": true, "path": "aGVsbG8="})") << 200 << QString();
+            << QByteArray(R"({"success": true, "path": "aGVsbG8="})") << 200 << "try_again" << true;
         QTest::newRow("path a JPEG cut short")
             << QByteArray("{\"success\": true, \"path\": \"" +
                           photo.left(photo.size() / 2).toBase64() + "\"}")
-            << 200 << QString();
+            << 200 << "try_again" << true;
     }
 
     void captureFailuresLeaveTheScreenAsItWas() {
         QFETCH(QByteArray, answer);
         QFETCH(int, status);
         QFETCH(QString, expectedNotice);
+        QFETCH(bool, reported);
         DesktopScreen desktop;
         CameraScreen* camera =
             openCamera(desktop, SingleFileUploadArgs::copyWith("L-300", 4, "17"));
@@ -250,7 +255,7 @@ private Q_SLOTS:
         // Without a picture: the tile stays, nothing to upload.
         failNextCapture(answer, status);
         QTest::mouseClick(camera->captureTile(), Qt::LeftButton);
-        awaitOutcome(desktop, expectedNotice);
+        awaitOutcome(desktop, expectedNotice, reported);
         if (!expectedNotice.isEmpty())
             QCOMPARE(notice(desktop), expectedNotice);
         QVERIFY(!camera->capturedImage());
@@ -264,7 +269,7 @@ private Q_SLOTS:
         const QImage preview = camera->preview()->image();
         failNextCapture(answer, status);
         QTest::mouseClick(camera->retakeButton(), Qt::LeftButton);
-        awaitOutcome(desktop, expectedNotice);
+        awaitOutcome(desktop, expectedNotice, reported);
         QCOMPARE(camera->capturedImage()->jpeg(), bytes);
         QCOMPARE(camera->preview()->image(), preview);
         QVERIFY(camera->weiterButton()->isEnabled());
@@ -424,16 +429,15 @@ private:
             m_sim.simulator.startCapture();
     }
 
-    void awaitOutcome(DesktopScreen& desktop, const QString& expectedNotice) {
+    void awaitOutcome(DesktopScreen& desktop, const QString& expectedNotice, bool reported) {
         const int noticesBefore = notices(desktop);
         const qsizetype reportsBefore = m_reports.size();
-        if (expectedNotice.isEmpty()) {
-            QTRY_COMPARE_WITH_TIMEOUT(m_reports.size(), reportsBefore + 1, 5000);
-            QCOMPARE(notices(desktop), noticesBefore);
-        } else {
-            QTRY_COMPARE_WITH_TIMEOUT(notices(desktop), noticesBefore + 1, 5000);
-            QCOMPARE(m_reports.size(), reportsBefore);
-        }
+        const int noticesAfter = noticesBefore + (expectedNotice.isEmpty() ? 0 : 1);
+        const qsizetype reportsAfter = reportsBefore + (reported ? 1 : 0);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            notices(desktop) == noticesAfter && m_reports.size() == reportsAfter, 5000);
+        QCOMPARE(notices(desktop), noticesAfter);
+        QCOMPARE(m_reports.size(), reportsAfter);
     }
 
     void checkAccessibleNames(CameraScreen* camera) {

@@ -72,6 +72,11 @@ const char* nameOf(Request request) {
 // Short enough to meet in a test, long enough for a loaded machine's normal answers.
 constexpr std::chrono::milliseconds kTimeout{1500};
 constexpr int kPastTheTimeoutMs = 2500;
+// The whole answer's bound, shortened likewise; a trickled answer keeps each pause well within
+// the receive time-out and would go on far past the bound and the row's wait.
+constexpr std::chrono::milliseconds kAnswerBound{3000};
+constexpr int kTrickledPieces = 40;
+constexpr int kTricklePauseMs = 600;
 
 // What the operator is left with once the request has ended.
 struct Outcome {
@@ -201,8 +206,9 @@ private Q_SLOTS:
 
         const QStringList statuses{"400", "404", "500", "502", "503"};
         // The service's failures all end in the same notice, except a rejected session.
-        const QStringList failures{"receive time-out", "cut short",    "reset halfway",
-                                   "dropped",          "deep nesting", "number out of range"};
+        const QStringList failures{"receive time-out",   "trickled", "cut short",
+                                   "reset halfway",      "dropped",  "deep nesting",
+                                   "number out of range"};
         // Faults met before the service sees anything.
         const QStringList unreached{"connect time-out", "foreign CA", "nothing listening"};
         const auto row = [](Request request, const QString& fault, const QString& notices,
@@ -249,8 +255,8 @@ private Q_SLOTS:
         row(Request::capture, "502", "Received invalid status code: 502", camera, 1);
         row(Request::capture, "503", "Service unavailable", camera, 1);
         row(Request::capture, "403", expired, alternate, 1);
-        row(Request::capture, "receive time-out", "Send timeout in connection with API server",
-            camera, 1);
+        for (const QString& fault : QStringList{"receive time-out", "trickled"})
+            row(Request::capture, fault, "Send timeout in connection with API server", camera, 1);
         row(Request::capture, "connect time-out", "Send timeout in connection with API server",
             camera, 0);
         for (const QString& fault : QStringList{"cut short", "reset halfway", "dropped"})
@@ -262,8 +268,9 @@ private Q_SLOTS:
         row(Request::capture, "wrong types", "", camera, 1, 1);
 
         // Only a 200 uploads; its body is never read.
-        for (const QString& fault : statuses + QStringList{"201", "204", "403", "receive time-out",
-                                                           "cut short", "reset halfway", "dropped"})
+        for (const QString& fault :
+             statuses + QStringList{"201", "204", "403", "receive time-out", "trickled",
+                                    "cut short", "reset halfway", "dropped"})
             row(Request::upload, fault, "uploadFail", camera, 1);
         for (const QString& fault : unreached)
             row(Request::upload, fault, "uploadFail", camera, 0);
@@ -381,6 +388,8 @@ private:
         AppConfig::create({.baseUrl = config.classificationBaseUrl, .flavor = FlavorEnum::staging});
         serviceLocatorInstance().get<DioClientNetwork>().setTimeouts(kTimeout);
         serviceLocatorInstance().get<DioClientNetworkBucket>().setTimeouts(kTimeout);
+        serviceLocatorInstance().get<DioClientNetwork>().setAnswerTimeout(kAnswerBound);
+        serviceLocatorInstance().get<DioClientNetworkBucket>().setAnswerTimeout(kAnswerBound);
         QCoro::waitFor(AppEnvironment::preferences().clearAllPrefs());
     }
 
@@ -401,6 +410,9 @@ private:
             made.status = status;
         } else if (fault == "receive time-out") {
             made.delayMs = kPastTheTimeoutMs;
+        } else if (fault == "trickled") {
+            made.chunks = kTrickledPieces;
+            made.chunkPauseMs = kTricklePauseMs;
         } else if (fault == "cut short") {
             made.truncate = true;
         } else if (fault == "reset halfway") {

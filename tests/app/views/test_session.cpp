@@ -2,6 +2,7 @@
 #include "configuration.h"
 #include "core/constants/app_colors.h"
 #include "core/data/repositories/network_repository.h"
+#include "core/services/dio_client_network.h"
 #include "core/services/service_locator.h"
 #include "core/services/shared_preferences_service.h"
 #include "core/services/test_credentials.h"
@@ -20,6 +21,7 @@
 #include "platform/provider_scope.h"
 #include "provider/common_provider.h"
 #include "simulator_fixture.h"
+#include "stdout_capture.h"
 #include "test_support.h"
 #include "translations/localization_scope.h"
 #include "views/desktop/home_screen.h"
@@ -34,6 +36,8 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -150,6 +154,58 @@ private Q_SLOTS:
         QVERIFY(lastRequest("/app/login_auth")["headers"].contains("Authorization"));
         const auto support = sendSupportRequest();
         QVERIFY(!support["headers"].contains("Authorization"));
+    }
+
+    // The token goes out as a header with every later request: one that cannot be sent, or
+    // a very long one, fails the sign-in with one log line and leaves nothing stored.
+    void signInWithAnUnsendableTokenFails_data() {
+        QTest::addColumn<std::string>("token");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("carriage return") << std::string("abc\rdef") << false;
+        QTest::newRow("line feed") << std::string("abc\nX-Injected: 1") << false;
+        QTest::newRow("NUL") << std::string("abc\0def", 7) << false;
+        QTest::newRow("5 KB") << std::string(5 * 1024, 'a') << false;
+        QTest::newRow("4 KB exactly") << std::string(4096, 'a') << true;
+    }
+
+    void signInWithAnUnsendableTokenFails() {
+        QFETCH(std::string, token);
+        QFETCH(bool, accepted);
+        Fault answer;
+        answer.body = nlohmann::ordered_json{{"success", true},
+                                             {"message", "Login successful"},
+                                             {"data",
+                                              {{"user_id", 17},
+                                               {"app_version", "4.1.8"},
+                                               {"warehouse_name", "Lager Nord"},
+                                               {"token", token}}}}
+                          .dump();
+        m_sim.simulator.faults().set("app/login_auth", answer);
+        QCoro::waitFor(serviceLocatorInstance().get<DioClientNetwork>().initializeDioClientNetwork(
+            std::nullopt, m_config.classificationBaseUrl));
+        DesktopScreen desktop;
+        desktop.resize(1280, 720);
+        LoginScreen* login = openLoginScreen(desktop);
+        login->userName().setText("operator1");
+        login->password().setText("lager2024");
+        auto& preferences = serviceLocatorInstance().get<SharedPreferencesService>();
+        const auto stored = [&preferences] {
+            return QCoro::waitFor(preferences.getJsonObjectFromPrefs());
+        };
+        StdoutCapture log;
+        clickButton(login, "Anmeldung");
+        if (accepted) {
+            QTRY_VERIFY_WITH_TIMEOUT(stored(), 5000);
+            QCOMPARE(UserResWrapper::fromJson(*stored()).token, token);
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(notice(desktop), QString("errInvalid"), 5000);
+        QVERIFY(top<LoginScreen>(desktop));
+        const QByteArrayList lines = log.text().split('\n');
+        QCOMPARE(std::count_if(lines.begin(), lines.end(),
+                               [](const QByteArray& line) { return line.contains("token"); }),
+                 1);
+        QVERIFY(!stored());
     }
 
     void keyboardOnTheDesktopSignInScreen() {

@@ -6,6 +6,27 @@
 #include <QPainter>
 #include <QTextLayout>
 
+namespace {
+
+// Laying out the whole of a long text would hold the window for seconds.
+QString shortened(const QString& text) {
+    if (text.size() <= TextComponent::kMaxShownCharacters)
+        return text;
+    qsizetype end = TextComponent::kMaxShownCharacters;
+    if (text.at(end - 1).isHighSurrogate())
+        --end;
+    return text.left(end) + QChar(0x2026);
+}
+
+} // namespace
+
+QString TextComponent::shownPartOf(std::string_view utf8) {
+    // Three bytes at most for each UTF-16 unit: one more unit than is shown, so the cut shows.
+    constexpr std::size_t kEnoughBytes = 3 * (kMaxShownCharacters + 1);
+    const std::string_view part = utf8.substr(0, kEnoughBytes);
+    return QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size()));
+}
+
 TextComponent::TextComponent(const QString& text, Qt::Alignment textAlign,
                              std::optional<TextStyle> style, int maxLines, QWidget* parent)
     : QWidget(parent), m_text(text), m_textAlign(textAlign), m_style(std::move(style)),
@@ -42,7 +63,10 @@ void TextComponent::setMaxLines(int maxLines) {
 
 void TextComponent::retranslate() {
     const auto* scope = LocalizationScope::current();
-    m_displayed = scope && !m_text.isEmpty() ? scope->translate(m_text) : m_text;
+    // No key is that long: a long text is a service's, and looking it up would only log it
+    // whole as a missing key.
+    const bool mayBeAKey = !m_text.isEmpty() && m_text.size() <= kMaxShownCharacters;
+    m_displayed = shortened(scope && mayBeAKey ? scope->translate(m_text) : m_text);
     setAccessibleName(m_displayed);
     updateGeometry();
     update();

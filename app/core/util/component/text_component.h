@@ -5,20 +5,28 @@
 #include <QWidget>
 
 #include <optional>
+#include <string_view>
 
 // The one way a text is shown: looks |text| up in the current locale and draws at most
 // |maxLines| lines, broken between words, ending the last with an ellipsis when the text
-// runs longer and cutting a single word that is wider than a line.
+// runs longer and cutting a single word that is wider than a line. Texts from services may be
+// megabytes long: only the first kMaxShownCharacters are shown, with an ellipsis.
 class TextComponent : public QWidget {
     Q_OBJECT
 public:
+    static constexpr qsizetype kMaxShownCharacters = 500;
+
+    // As much of a service's UTF-8 text as can be shown: a text longer than that keeps enough
+    // to be shown cut, and the megabytes after it are never converted.
+    static QString shownPartOf(std::string_view utf8);
+
     explicit TextComponent(const QString& text = {}, Qt::Alignment textAlign = Qt::AlignHCenter,
                            std::optional<TextStyle> style = std::nullopt, int maxLines = 3,
                            QWidget* parent = nullptr);
 
     QString text() const { return m_text; }
     void setText(const QString& text);
-    // The text as shown, after the lookup.
+    // The text as shown, after the lookup and the cut.
     QString displayedText() const { return m_displayed; }
     void setStyle(const std::optional<TextStyle>& style);
     void setTextAlign(Qt::Alignment textAlign);

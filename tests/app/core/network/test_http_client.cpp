@@ -174,6 +174,49 @@ private Q_SLOTS:
         QVERIFY(response.data.contains("path"));
     }
 
+    // The whole answer is bounded, on both ways a request goes: one that keeps coming, each
+    // piece well within the receive time-out, ends at the bound as a receive time-out; a large
+    // one arriving at the allowed rate takes longer than the bound's base and passes.
+    void wholeAnswerIsBounded_data() {
+        QTest::addColumn<int>("bodyBytes");
+        QTest::addColumn<int>("pieces");
+        QTest::addColumn<int>("pauseMs");
+        QTest::addColumn<bool>("asForm");
+        QTest::addColumn<QString>("outcome");
+        for (const bool form : {false, true}) {
+            const char* via = transportName(form);
+            // About 8 s in all, a piece every 100 ms.
+            QTest::addRow("trickled, %s", via) << 200 << 80 << 100 << form << "receiveTimeout";
+            // 1.4 s in all: past the 1 s base, well within the 10 s its size adds.
+            QTest::addRow("large at the allowed rate, %s", via)
+                << 300'000 << 8 << 200 << form << "succeeded";
+        }
+    }
+
+    void wholeAnswerIsBounded() {
+        QFETCH(int, bodyBytes);
+        QFETCH(int, pieces);
+        QFETCH(int, pauseMs);
+        QFETCH(bool, asForm);
+        QFETCH(QString, outcome);
+        Fault answer;
+        answer.status = 200;
+        answer.body =
+            nlohmann::ordered_json{{"success", true}, {"message", std::string(bodyBytes, 'x')}}
+                .dump();
+        answer.chunks = pieces;
+        answer.chunkPauseMs = pauseMs;
+        m_simulator.faults().set("app/login_auth", answer);
+        auto client = std::make_shared<HttpClient>(m_tls);
+        client->options().connectTimeout = std::chrono::seconds(10);
+        client->options().receiveTimeout = std::chrono::seconds(2);
+        client->options().answerTimeout = std::chrono::seconds(1);
+        client->options().answerBytesPerSecond = 30'000;
+        const QString url = QStringLiteral("https://127.0.0.1:%1/app/login_auth")
+                                .arg(m_simulator.classificationPort());
+        QCOMPARE(outcomeOf(client->post(url, bodyOf("{}", asForm))), outcome);
+    }
+
     // Every 2xx answer here comes from a fault on the sign-in endpoint.
     void answerBodies_data() {
         QTest::addColumn<QByteArray>("fault");

@@ -144,6 +144,40 @@ private slots:
         QCOMPARE(reread.value("later").toInt(), 3);
     }
 
+    // A link in the place of the preferences file or the key file is neither read nor
+    // written through: storing the user fails, the target stays as it was, a line says why.
+    void linksInTheFolderAreNotFollowed_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("preferences.ini") << QString("preferences.ini");
+        QTest::newRow("data_key") << QString("data_key");
+    }
+
+    void linksInTheFolderAreNotFollowed() {
+        QFETCH(QString, name);
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath("target.ini");
+        PreferencesStore(target).setValue("kept", 1);
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadOther);
+        QFile original(target);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray before = original.readAll();
+        original.close();
+        QVERIFY(QFile::link(target, m_folder->filePath(name)));
+
+        StdoutCapture log;
+        if (name == "preferences.ini")
+            QVERIFY(!PreferencesStore(preferencesFile()).value("kept").isValid());
+        QVERIFY_THROWS_EXCEPTION(
+            PreferencesError, awaitRethrowing(SharedPreferencesService(preferencesFile())
+                                                  .setJsonObjectInPrefs(signedInUser().toJson())));
+        QVERIFY(log.text().contains("Not followed: " + m_folder->filePath(name).toUtf8() +
+                                    " is a symbolic link"));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(original.readAll(), before);
+        QVERIFY(QFile::permissions(target).testFlag(QFileDevice::ReadOther));
+    }
+
     void plainJsonIsReadUnchanged() {
         const ordered_json user = signedInUser().toJson();
         setStoredUserText(QString::fromStdString(user.dump()));

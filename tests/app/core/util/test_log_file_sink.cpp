@@ -1,4 +1,5 @@
 #include "core/util/log_file_sink.h"
+#include "stdout_capture.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,39 @@ QByteArray textOf(const QByteArray& line) {
 class TestLogFileSink : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A link in the place of the log folder or file is not written through: the lines are
+    // lost to the file, its target stays as it was, and a line says why.
+    void linksAreNotFollowed_data() {
+        QTest::addColumn<QString>("linked");
+        QTest::newRow("the folder") << QString("logs");
+        QTest::newRow("the file") << QString("logs/tavrel_app.log");
+    }
+
+    void linksAreNotFollowed() {
+        QFETCH(QString, linked);
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir(dir.path()).mkdir("logs"));
+        QFile target(elsewhere.filePath(linked == "logs" ? "tavrel_app.log" : "target"));
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.write("kept\n");
+        target.close();
+        const QString linkTarget =
+            linked == "logs" ? elsewhere.path() : elsewhere.filePath("target");
+        QVERIFY(QDir(dir.path()).rmdir(linked) || linked != "logs");
+        QVERIFY(QFile::link(linkTarget, dir.filePath(linked)));
+
+        StdoutCapture output;
+        {
+            LogFileSink sink(dir.filePath("logs"));
+            sink.write("a line");
+            sink.flush();
+        }
+        QVERIFY(output.text().contains("Not followed: " + dir.filePath(linked).toUtf8() +
+                                       " is a symbolic link"));
+        QCOMPARE(linesOf(target.fileName()), QByteArrayList{"kept"});
+    }
+
     // Lines from several threads, each stamped, none torn or lost, each thread's in its order;
     // flush alone makes them readable.
     void linesFromEveryThreadArriveWholeAndStamped() {

@@ -9,6 +9,7 @@
 #include "core/util/component/icon_button_component.h"
 #include "core/util/component/text_component.h"
 #include "core/util/component/text_filed_component.h"
+#include "stdout_capture.h"
 #include "test_support.h"
 #include "translations/localization_scope.h"
 
@@ -54,6 +55,61 @@ private Q_SLOTS:
         QCOMPARE(wide.size(), 1);
         QVERIFY(!wide.first().endsWith(QChar(0x2026)));
         QCOMPARE(text.heightForWidth(200), 2 * text.heightForWidth(5000));
+    }
+
+    // A long text from a service is shown cut, never laid out whole nor logged whole as a
+    // missing key; the text itself is kept.
+    void longTextsAreShownCut_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString limit(TextComponent::kMaxShownCharacters, 'a');
+        const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::newRow("at the limit") << limit << limit;
+        QTest::newRow("one more") << limit + 'b' << limit + QChar(0x2026);
+        QTest::newRow("8 MB") << QString(8 * 1024 * 1024, 'x')
+                              << QString(TextComponent::kMaxShownCharacters, 'x') + QChar(0x2026);
+        QTest::newRow("a pair of surrogates across the cut")
+            << limit.left(limit.size() - 1) + smile + 'c'
+            << limit.left(limit.size() - 1) + QChar(0x2026);
+    }
+
+    void longTextsAreShownCut() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        TextComponent label;
+        StdoutCapture log;
+        label.setText(text);
+        QVERIFY(log.text().size() < 2 * TextComponent::kMaxShownCharacters);
+        QCOMPARE(label.displayedText(), shown);
+        QCOMPARE(label.text(), text);
+        QVERIFY(label.linesForWidth(400).join(QString()).size() <= shown.size());
+    }
+
+    // Only the part of a service's text that can be shown is converted; shown, it looks the
+    // same as the whole text would.
+    void shownPartLooksLikeTheWholeText_data() {
+        QTest::addColumn<std::string>("text");
+        QTest::newRow("short") << std::string("Nordwerk");
+        QTest::newRow("8 MB") << std::string(8'000'000, 'N');
+        QTest::newRow("three bytes a character") << [] {
+            std::string text;
+            for (int i = 0; i < 2000; ++i)
+                text += "\xE2\x82\xAC"; // €
+            return text;
+        }();
+        QTest::newRow("four bytes a character") << [] {
+            std::string text;
+            for (int i = 0; i < 2000; ++i)
+                text += "\xF0\x9F\x98\x80";
+            return text;
+        }();
+    }
+
+    void shownPartLooksLikeTheWholeText() {
+        QFETCH(std::string, text);
+        const TextComponent part(TextComponent::shownPartOf(text));
+        const TextComponent whole(QString::fromStdString(text));
+        QCOMPARE(part.displayedText(), whole.displayedText());
     }
 
     void labelsBreakBetweenWords_data() {
