@@ -1,10 +1,10 @@
 #include "core/util/component/text_filed_component.h"
 
 #include "core/constants/app_colors.h"
+#include "core/util/component/focus_repaint.h"
 #include "core/util/component/icon_button_component.h"
 #include "core/util/error_hooks.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -109,10 +109,7 @@ TextFiledComponent::TextFiledComponent(TextEditingController* controller, const 
                 &TextFiledComponent::showTextFromController);
     }
     setShowPassword(options.showPassword);
-    connect(qApp, &QApplication::focusChanged, this, [this, editor](QWidget* old, QWidget* now) {
-        if (old == editor || now == editor)
-            update();
-    });
+    repaintOnFocusChange(editor, this);
 }
 
 QString TextFiledComponent::labelText() const {

@@ -1,10 +1,10 @@
 #include "views/mobile/Screen/underlined_field.h"
 
 #include "core/constants/app_colors.h"
+#include "core/util/component/focus_repaint.h"
 #include "core/util/component/icon_button_component.h"
 #include "translations/localization_scope.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -35,10 +35,7 @@ UnderlinedField::UnderlinedField(QChar icon, const QString& hintKey, QWidget* pa
     if (auto* scope = LocalizationScope::current())
         connect(scope, &LocalizationScope::localeChanged, this, &UnderlinedField::retranslate);
     retranslate();
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (old == m_input || now == m_input)
-            update();
-    });
+    repaintOnFocusChange(m_input, this);
 }
 
 IconButtonComponent* UnderlinedField::addTrailingIcon(QChar glyph, const QString& name) {
