@@ -2,6 +2,7 @@
 
 #include <openssl/bio.h>
 #include <openssl/bn.h>
+#include <openssl/ec.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
 #include <openssl/x509v3.h>
@@ -68,7 +69,36 @@ X509* newCertificate(EVP_PKEY* key, const char* commonName,
     return certificate;
 }
 
+// Signs until both halves of the ECDSA signature take the curve's whole width. Wine's
+// certificate chain check joins the two numbers without their leading zero bytes, so about one
+// signature in 128 (a half below 2^248) fails there as "signature invalid" and the Windows
+// program's tests would fail now and then for no fault of the program.
+void signWholeWidth(X509* certificate, EVP_PKEY* key, const char* what) {
+    const int width = (EVP_PKEY_get_bits(key) + 7) / 8;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        check(X509_sign(certificate, key, EVP_sha256()) > 0, what);
+        if (CertificateAuthority::hasWholeWidthSignature(certificate, width))
+            return;
+    }
+    check(false, what);
+}
+
 } // namespace
+
+bool CertificateAuthority::hasWholeWidthSignature(const X509* certificate, int width) {
+    const ASN1_BIT_STRING* signature = nullptr;
+    X509_get0_signature(&signature, nullptr, certificate);
+    const unsigned char* der = signature->data;
+    ECDSA_SIG* parsed = d2i_ECDSA_SIG(nullptr, &der, signature->length);
+    if (parsed == nullptr)
+        return false;
+    const BIGNUM* r = nullptr;
+    const BIGNUM* s = nullptr;
+    ECDSA_SIG_get0(parsed, &r, &s);
+    const bool whole = BN_num_bytes(r) == width && BN_num_bytes(s) == width;
+    ECDSA_SIG_free(parsed);
+    return whole;
+}
 
 CertificateAuthority::CertificateAuthority() : CertificateAuthority(ServerOptions{}) {}
 
@@ -80,7 +110,7 @@ CertificateAuthority::CertificateAuthority(const ServerOptions& server) {
     addExtension(ca, ca, NID_basic_constraints, "critical,CA:TRUE,pathlen:0");
     addExtension(ca, ca, NID_key_usage, "critical,keyCertSign,cRLSign");
     addExtension(ca, ca, NID_subject_key_identifier, "hash");
-    check(X509_sign(ca, caKey_.get(), EVP_sha256()) > 0, "CA signature");
+    signWholeWidth(ca, caKey_.get(), "CA signature");
 
     serverKey_.reset(newKey());
     serverCertificate_.reset(newCertificate(serverKey_.get(), server.commonName.c_str(), server));
@@ -92,7 +122,7 @@ CertificateAuthority::CertificateAuthority(const ServerOptions& server) {
     addExtension(certificate, ca, NID_subject_alt_name, server.altNames.c_str());
     addExtension(certificate, ca, NID_subject_key_identifier, "hash");
     addExtension(certificate, ca, NID_authority_key_identifier, "keyid:always");
-    check(X509_sign(certificate, caKey_.get(), EVP_sha256()) > 0, "server signature");
+    signWholeWidth(certificate, caKey_.get(), "server signature");
 }
 
 std::string CertificateAuthority::caPem() const {

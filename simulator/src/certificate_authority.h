@@ -22,8 +22,11 @@ public:
     explicit CertificateAuthority(const ServerOptions& server);
 
     std::string caPem() const;
+    X509* caCertificate() const { return caCertificate_.get(); }
     X509* serverCertificate() const { return serverCertificate_.get(); }
     EVP_PKEY* serverKey() const { return serverKey_.get(); }
+    // Whether both numbers of the certificate's ECDSA signature are `width` bytes long.
+    static bool hasWholeWidthSignature(const X509* certificate, int width);
 
 private:
     struct KeyDeleter {

@@ -1,3 +1,4 @@
+#include "certificate_authority.h"
 #include "configuration_file.h"
 #include "simulator_fixture.h"
 
@@ -128,6 +129,16 @@ private slots:
         systemRootsOnly.connectToHostEncrypted(host, static_cast<quint16>(port));
         QVERIFY(!systemRootsOnly.waitForEncrypted(10'000));
         QVERIFY(!systemRootsOnly.sslHandshakeErrors().isEmpty());
+    }
+
+    // One signature half in 128 is shorter than the curve; Wine's chain check refuses those.
+    void everySignatureTakesTheCurvesWholeWidth() {
+        for (int i = 0; i < 400; ++i) {
+            const CertificateAuthority authority;
+            QVERIFY(CertificateAuthority::hasWholeWidthSignature(authority.caCertificate(), 32));
+            QVERIFY(
+                CertificateAuthority::hasWholeWidthSignature(authority.serverCertificate(), 32));
+        }
     }
 
     void theStallPortNeverAnswersAHandshake() {
