@@ -16,6 +16,7 @@
 #include "views/desktop/capture_tile.h"
 #include "views/desktop/photo_preview.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -129,6 +130,10 @@ QCoro::Task<> IndustrialCameraFileUploadScreen::getImageFromPythonCamera() {
     if (!self || !Navigator::holdsRoute(this))
         co_return;
     if (answer.success != true) {
+        // The next key takes the photograph again rather than uploading the old one.
+        if (isAncestorOf(QApplication::focusWidget()))
+            (m_capturedImage ? static_cast<QWidget*>(m_retake) : m_captureTile)
+                ->setFocus(Qt::OtherFocusReason);
         AlertUtil::showSnackBar(this, answer.message ? QString::fromStdString(*answer.message)
                                                      : QStringLiteral("try_again"));
         co_return;
@@ -159,6 +164,7 @@ QCoro::Task<> IndustrialCameraFileUploadScreen::getImageFromPythonCamera() {
 
 void IndustrialCameraFileUploadScreen::setCapturedImage(CapturedPhoto photo) {
     const bool first = !m_capturedImage;
+    m_weiter->holdOffKeys();
     m_preview->setImage(photo.preview());
     m_capturedImage = std::move(photo);
     if (!first)

@@ -362,6 +362,8 @@ private Q_SLOTS:
                             photo % 2 ? Qt::Key_Return : Qt::Key_Space);
             QTRY_VERIFY_WITH_TIMEOUT(camera->capturedImage(), 5000);
             QTRY_COMPARE(QApplication::focusWidget(), camera->weiterButton());
+            // The operator looks at the photograph before the key counts.
+            QTRY_VERIFY(!camera->weiterButton()->keysHeldOff());
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         }
         QTRY_VERIFY_WITH_TIMEOUT(top<HomeScreen>(desktop), 10000);
