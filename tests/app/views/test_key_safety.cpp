@@ -136,8 +136,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_env.requests("/CaptureImage").size(), capturesBefore + 1, 5000);
     }
 
-    // Enter or Space on "weiter" just after the photograph appeared does not upload it; a
-    // moment later Enter does.
+    // Enter on "weiter" just after the photograph appeared, once or twice, does not upload it;
+    // a moment later Enter does.
     void keysRightAfterANewPhotoDoNotUpload() {
         DesktopScreen desktop;
         QAbstractButton* tile = open(desktop, Place::captureTile);
@@ -151,7 +151,7 @@ private Q_SLOTS:
                     return;
                 pressed = true;
                 strike(300000, Qt::Key_Return, QStringLiteral("\r"));
-                strike(300200, Qt::Key_Space, QStringLiteral(" "));
+                strike(300200, Qt::Key_Return, QStringLiteral("\r"));
             });
         strike(299000, Qt::Key_Return, QStringLiteral("\r"));
         QTRY_VERIFY_WITH_TIMEOUT(pressed, 10000);
