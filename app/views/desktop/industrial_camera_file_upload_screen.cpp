@@ -170,6 +170,7 @@ void IndustrialCameraFileUploadScreen::showWholePhoto() {
     if (!m_capturedImage || !navigator || navigator->topRoute() != navigator->routeOf(this))
         return;
     auto* view = new WholePhotoView(m_capturedImage->jpeg(), m_capturedImage->preview());
+    view->setAccessibleName(m_preview->accessibleName());
     navigator->push(Route::dialog(view, true));
     view->setFocus(Qt::OtherFocusReason);
 }

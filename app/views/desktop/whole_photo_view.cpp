@@ -4,27 +4,36 @@
 #include "core/util/captured_photo.h"
 #include "core/util/navigator.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 
 namespace {
 
 constexpr int kMargin = 24;
+// The focus ring runs this far outside the picture.
+constexpr int kRingOutset = 6;
 
 } // namespace
 
 WholePhotoView::WholePhotoView(QByteArray jpeg, QImage preview, QWidget* parent)
-    : QWidget(parent), m_jpeg(std::move(jpeg)), m_image(std::move(preview)) {
+    : FocusableButton(parent), m_jpeg(std::move(jpeg)), m_image(std::move(preview)) {
     setObjectName(QStringLiteral("whole_photo_view"));
     // The dialog barrier gives content of this policy the whole window.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
+    // Escape is left to the navigator, which closes a dialog that a tap outside closes.
+    connect(this, &QAbstractButton::clicked, this, &WholePhotoView::dismiss);
 }
 
 QRect WholePhotoView::pictureArea() const {
     return rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+}
+
+QRect WholePhotoView::pictureRect() const {
+    const QRect area = pictureArea();
+    QRect picture(QPoint(), m_image.size().scaled(area.size(), Qt::KeepAspectRatio));
+    picture.moveCenter(area.center());
+    return picture;
 }
 
 QSize WholePhotoView::pictureBox() const {
@@ -32,7 +41,7 @@ QSize WholePhotoView::pictureBox() const {
 }
 
 void WholePhotoView::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
+    FocusableButton::resizeEvent(event);
     startTask(decodeForSize());
 }
 
@@ -57,31 +66,18 @@ QCoro::Task<> WholePhotoView::decodeForSize() {
     m_decoding = false;
 }
 
-void WholePhotoView::paintEvent(QPaintEvent*) {
+void WholePhotoView::paintButton(QPainter& painter) {
     if (m_image.isNull())
         return;
-    const QRect area = pictureArea();
-    QRect picture(QPoint(), m_image.size().scaled(area.size(), Qt::KeepAspectRatio));
-    picture.moveCenter(area.center());
-    QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(picture, m_image);
+    painter.drawImage(pictureRect(), m_image);
 }
 
-void WholePhotoView::mousePressEvent(QMouseEvent* event) {
-    event->accept();
-    dismiss();
-}
-
-void WholePhotoView::keyPressEvent(QKeyEvent* event) {
-    // Escape goes on to the navigator, which closes a dialog that a tap outside closes.
-    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        if (!event->isAutoRepeat())
-            dismiss();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+QPainterPath WholePhotoView::outline() const {
+    QPainterPath path;
+    path.addRect(
+        QRectF(pictureRect().adjusted(-kRingOutset, -kRingOutset, kRingOutset, kRingOutset)));
+    return path;
 }
 
 void WholePhotoView::dismiss() {

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "core/util/component/focusable_button.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QImage>
-#include <QWidget>
 
 // The whole photograph, as large as the window allows, over the screen it was opened from.
 // It starts with the preview drawn larger and shows the photograph decoded at its own size as
-// soon as a worker has done that. A click, Space or Escape closes it.
-class WholePhotoView : public QWidget {
+// soon as a worker has done that. Pressed like any button (a click, Enter or Space), or with
+// Escape, it closes.
+class WholePhotoView : public FocusableButton {
     Q_OBJECT
 public:
     // |jpeg| is the camera's file, |preview| what the screen shows of it meanwhile.
@@ -19,13 +21,13 @@ public:
     QSize pictureBox() const;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintButton(QPainter& painter) override;
+    QPainterPath outline() const override;
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QRect pictureArea() const;
+    QRect pictureRect() const;
     QCoro::Task<> decodeForSize();
     void dismiss();
 

@@ -460,7 +460,7 @@ private Q_SLOTS:
     }
 
     // A control beside the preview, or Space on any control of the screen, shows the whole
-    // photograph as large as the window allows; Escape, Space or a click closes it and gives
+    // photograph as large as the window allows; Escape, Enter, Space or a click closes it and gives
     // the keyboard back. Nothing is uploaded, and the upload still sends the camera's bytes.
     void wholePhotographByButtonOrSpace_data() {
         QTest::addColumn<QString>("opener");
@@ -468,7 +468,7 @@ private Q_SLOTS:
         const QList<std::pair<QString, QString>> ways{{"click", "Escape"},
                                                       {"Enter", "click"},
                                                       {"Space on weiter", "Space"},
-                                                      {"Space on retake", "Escape"}};
+                                                      {"Space on retake", "Enter"}};
         for (const auto& [opener, closer] : ways)
             QTest::addRow("%s, %s", qPrintable(opener), qPrintable(closer)) << opener << closer;
     }
@@ -518,7 +518,9 @@ private Q_SLOTS:
         if (closer == "click")
             QTest::mouseClick(view, Qt::LeftButton);
         else
-            QTest::keyClick(view, closer == "Escape" ? Qt::Key_Escape : Qt::Key_Space);
+            QTest::keyClick(view, closer == "Escape"  ? Qt::Key_Escape
+                                  : closer == "Enter" ? Qt::Key_Return
+                                                      : Qt::Key_Space);
         QTRY_COMPARE(top<CameraScreen>(desktop), camera);
         QCOMPARE(QApplication::focusWidget(), from);
         QCOMPARE(requests("/upload").size(), m_uploadsAtStart);
