@@ -20,6 +20,8 @@
 #include "views/mobile/Screen/login_page.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -216,6 +218,8 @@ private Q_SLOTS:
             QVERIFY(desktop.rect().contains(frame(line)));
             QVERIFY(line->width() >= line->sizeHint().width());
         }
+        // The line costs the capture tile no scroll bar at the program's window size.
+        QVERIFY(!camera->findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
 
         failNextCapture({}, 500);
         QTest::mouseClick(camera->captureTile(), Qt::LeftButton);
