@@ -1,5 +1,6 @@
 #include "views/desktop/industrial_camera_file_upload_screen.h"
 
+#include "core/constants/app_colors.h"
 #include "core/util/async_task.h"
 #include "core/util/component/alert_util.h"
 #include "core/util/component/button_component_desktop.h"
@@ -11,12 +12,16 @@
 #include "core/util/loading_utils.h"
 #include "core/util/logger_util.h"
 #include "core/util/navigator.h"
+#include "core/util/route.h"
 #include "platform/provider_scope.h"
 #include "provider/get_camera_provider.h"
 #include "views/desktop/capture_tile.h"
 #include "views/desktop/photo_preview.h"
+#include "views/desktop/whole_photo_view.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -28,6 +33,10 @@ namespace {
 constexpr double kTileHeightFactor = 0.7;
 constexpr double kControlWidthFactor = 0.22;
 const TextStyle kHeaderStyle{QStringLiteral("Roboto"), 16, QFont::Bold, false, 1.0, Qt::black};
+const TextStyle kTurnStyle{QStringLiteral("Roboto"), 16, QFont::Bold, false, 1.0,
+                           AppColors::focusRing};
+const TextStyle kSeriesStyle{QStringLiteral("Roboto"), 16, QFont::Normal, false, 1.0, Qt::black};
+const QChar kFullscreen(0xe5d0);
 
 } // namespace
 
@@ -37,8 +46,22 @@ IndustrialCameraFileUploadScreen::IndustrialCameraFileUploadScreen(const SingleF
       m_header(
           new TextComponent(QStringLiteral("photoNumber ") + QString::number(args.currentFileCount),
                             Qt::AlignHCenter, kHeaderStyle)),
+      m_turnInstruction(
+          new TextComponent(QStringLiteral("rotateNintyDeg"), Qt::AlignHCenter, kTurnStyle, 2)),
+      m_seriesPlace(new TextComponent(QString::number(args.currentFileCount) +
+                                          QStringLiteral(" / ") +
+                                          QString::number(args.totalFileCount),
+                                      Qt::AlignHCenter, kSeriesStyle, 1)),
+      m_lagerLabel(
+          new TextComponent(QStringLiteral("lager_number"), Qt::AlignRight, kSeriesStyle, 1)),
+      // Joined so that no Lager number is ever taken for a catalogue key.
+      m_lagerNumber(new TextComponent(QStringLiteral(": ") + args.lagerNumber, Qt::AlignLeft,
+                                      kSeriesStyle, 1)),
       m_pictureArea(new QStackedWidget), m_captureTile(new CaptureTile),
       m_preview(new PhotoPreview),
+      // Named after its icon, as the kit names icon buttons.
+      m_wholePhoto(
+          new IconButtonComponent(kFullscreen, 32, AppColors::blue, QStringLiteral("fullscreen"))),
       m_retake(new ButtonComponentDesktop(QStringLiteral("fillButton"), QStringLiteral("retake"),
                                           [this] { startTask(getImageFromPythonCamera()); })),
       m_weiter(
@@ -50,6 +73,15 @@ IndustrialCameraFileUploadScreen::IndustrialCameraFileUploadScreen(const SingleF
     connect(m_captureTile, &QAbstractButton::clicked, this,
             [this] { startTask(getImageFromPythonCamera()); });
     m_preview->setAccessibleName(m_header->displayedText());
+    m_turnInstruction->setObjectName(QStringLiteral("turn_instruction"));
+    // The article was turned for every photograph after the first: the operator reads it
+    // here until this one is taken.
+    if (args.currentFileCount == 1)
+        m_turnInstruction->hide();
+    m_wholePhoto->setObjectName(QStringLiteral("whole_photo_button"));
+    m_wholePhoto->hide();
+    connect(m_wholePhoto, &QAbstractButton::clicked, this,
+            &IndustrialCameraFileUploadScreen::showWholePhoto);
     m_pictureArea->addWidget(m_captureTile);
     m_pictureArea->addWidget(m_preview);
     m_retake->setObjectName(QStringLiteral("retake_button"));
@@ -63,12 +95,42 @@ IndustrialCameraFileUploadScreen::IndustrialCameraFileUploadScreen(const SingleF
     controls->addWidget(m_weiter);
     controls->addStretch(1);
 
+    auto* lager = new QHBoxLayout;
+    lager->setSpacing(0);
+    lager->addWidget(m_lagerLabel);
+    lager->addWidget(m_lagerNumber);
+    auto* series = new QHBoxLayout;
+    series->setSpacing(24);
+    series->addStretch(1);
+    series->addWidget(m_turnInstruction, 0, Qt::AlignVCenter);
+    series->addWidget(m_seriesPlace, 0, Qt::AlignVCenter);
+    series->addLayout(lager);
+    series->addStretch(1);
+
+    // The button beside the picture is balanced by as much space on the other side, so the
+    // picture stays in the middle.
+    auto* picture = new QHBoxLayout;
+    picture->setSpacing(8);
+    picture->addStretch(1);
+    picture->addSpacing(m_wholePhoto->sizeHint().width() + picture->spacing());
+    picture->addWidget(m_pictureArea);
+    picture->addWidget(m_wholePhoto, 0, Qt::AlignTop);
+    picture->addStretch(1);
+    // Keeps its place while hidden, so the picture does not move when it appears.
+    QSizePolicy keepPlace(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_wholePhoto->setSizePolicy(keepPlace);
+
     auto* body = new QWidget;
     auto* bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setContentsMargins(16, 16, 16, 16);
-    bodyLayout->setSpacing(16);
-    bodyLayout->addWidget(m_header);
-    bodyLayout->addWidget(m_pictureArea, 0, Qt::AlignHCenter);
+    bodyLayout->setContentsMargins(16, 8, 16, 8);
+    bodyLayout->setSpacing(12);
+    auto* heading = new QVBoxLayout;
+    heading->setSpacing(4);
+    heading->addWidget(m_header);
+    heading->addLayout(series);
+    bodyLayout->addLayout(heading);
+    bodyLayout->addLayout(picture);
     bodyLayout->addLayout(controls);
     bodyLayout->addStretch(1);
 
@@ -81,8 +143,36 @@ IndustrialCameraFileUploadScreen::IndustrialCameraFileUploadScreen(const SingleF
     layout->addWidget(m_titleBar);
     layout->addWidget(scroll, 1);
     setTabOrder(m_titleBar->backButton(), m_captureTile);
-    setTabOrder(m_captureTile, m_retake);
+    setTabOrder(m_captureTile, m_wholePhoto);
+    setTabOrder(m_wholePhoto, m_retake);
     setTabOrder(m_retake, m_weiter);
+    // Space shows the whole photograph, whichever of the screen's controls has the keyboard.
+    for (QWidget* control :
+         {static_cast<QWidget*>(m_titleBar->backButton()), static_cast<QWidget*>(m_captureTile),
+          static_cast<QWidget*>(m_wholePhoto), static_cast<QWidget*>(m_retake),
+          static_cast<QWidget*>(m_weiter)})
+        control->installEventFilter(this);
+}
+
+bool IndustrialCameraFileUploadScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !m_capturedImage)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Space || key->modifiers() != Qt::NoModifier)
+        return QWidget::eventFilter(watched, event);
+    if (!key->isAutoRepeat())
+        showWholePhoto();
+    return true;
+}
+
+void IndustrialCameraFileUploadScreen::showWholePhoto() {
+    Navigator* navigator = Navigator::of(this);
+    if (!m_capturedImage || !navigator || navigator->topRoute() != navigator->routeOf(this))
+        return;
+    auto* view = new WholePhotoView(m_capturedImage->jpeg(), m_capturedImage->preview());
+    view->setAccessibleName(m_preview->accessibleName());
+    navigator->push(Route::dialog(view, true));
+    view->setFocus(Qt::OtherFocusReason);
 }
 
 void IndustrialCameraFileUploadScreen::initState() {
@@ -129,6 +219,10 @@ QCoro::Task<> IndustrialCameraFileUploadScreen::getImageFromPythonCamera() {
     if (!self || !Navigator::holdsRoute(this))
         co_return;
     if (answer.success != true) {
+        // The next key takes the photograph again rather than uploading the old one.
+        if (isAncestorOf(QApplication::focusWidget()))
+            (m_capturedImage ? static_cast<QWidget*>(m_retake) : m_captureTile)
+                ->setFocus(Qt::OtherFocusReason);
         AlertUtil::showSnackBar(this, answer.message ? QString::fromStdString(*answer.message)
                                                      : QStringLiteral("try_again"));
         co_return;
@@ -159,12 +253,15 @@ QCoro::Task<> IndustrialCameraFileUploadScreen::getImageFromPythonCamera() {
 
 void IndustrialCameraFileUploadScreen::setCapturedImage(CapturedPhoto photo) {
     const bool first = !m_capturedImage;
+    m_weiter->holdOffKeys();
     m_preview->setImage(photo.preview());
     m_capturedImage = std::move(photo);
     if (!first)
         return;
     const bool tileHadFocus = m_captureTile->hasFocus();
     m_pictureArea->setCurrentWidget(m_preview);
+    m_turnInstruction->hide();
+    m_wholePhoto->show();
     m_retake->show();
     m_weiter->setOnTap([this] { startTask(upload()); });
     if (tileHadFocus || !focusWidget() || !isAncestorOf(focusWidget()))

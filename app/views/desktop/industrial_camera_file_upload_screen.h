@@ -12,6 +12,7 @@
 class ButtonComponentDesktop;
 class CaptureTile;
 class GetCameraProvider;
+class IconButtonComponent;
 class PhotoPreview;
 class QStackedWidget;
 class TextComponent;
@@ -33,10 +34,16 @@ public:
     TopBar* titleBar() const { return m_titleBar; }
     CaptureTile* captureTile() const { return m_captureTile; }
     PhotoPreview* preview() const { return m_preview; }
+    TextComponent* turnInstruction() const { return m_turnInstruction; }
+    TextComponent* seriesPlace() const { return m_seriesPlace; }
+    TextComponent* lagerLabel() const { return m_lagerLabel; }
+    TextComponent* lagerNumber() const { return m_lagerNumber; }
+    IconButtonComponent* wholePhotoButton() const { return m_wholePhoto; }
     ButtonComponentDesktop* retakeButton() const { return m_retake; }
     ButtonComponentDesktop* weiterButton() const { return m_weiter; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -48,6 +55,7 @@ private:
     void redirectToUser(int totalFileCount, int currentFileCount);
     void _redirectToHome();
     void setCapturedImage(CapturedPhoto photo);
+    void showWholePhoto();
     void updateSizes();
     QCoro::Task<> refreshPreview();
 
@@ -64,9 +72,14 @@ private:
 
     TopBar* m_titleBar;
     TextComponent* m_header;
+    TextComponent* m_turnInstruction;
+    TextComponent* m_seriesPlace;
+    TextComponent* m_lagerLabel;
+    TextComponent* m_lagerNumber;
     QStackedWidget* m_pictureArea;
     CaptureTile* m_captureTile;
     PhotoPreview* m_preview;
+    IconButtonComponent* m_wholePhoto;
     ButtonComponentDesktop* m_retake;
     ButtonComponentDesktop* m_weiter;
 };

@@ -16,9 +16,12 @@
 #include "views/desktop/login_screen.h"
 #include "views/desktop/photo_preview.h"
 #include "views/desktop/user_details_screen.h"
+#include "views/desktop/whole_photo_view.h"
 #include "views/mobile/Screen/login_page.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -34,6 +37,13 @@ QStringList dialogKeys(Route* dialog) {
     for (auto* text : dialog->content()->findChildren<TextComponent*>())
         keys << text->text();
     return keys;
+}
+
+// Types |text| into what has the keyboard, letters beyond ASCII too.
+void type(const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(),
+                            Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
 }
 
 } // namespace
@@ -163,6 +173,62 @@ private Q_SLOTS:
         QCOMPARE(requests("/upload").size(), static_cast<std::size_t>(photographs));
         QCOMPARE(requests("/CaptureImage").size(), static_cast<std::size_t>(photographs));
         QVERIFY(m_reports.isEmpty());
+    }
+
+    // Photographs 2 to N say under the header that the article was to be turned, until the
+    // photograph is taken; every photograph shows its place in the series and the Lager number.
+    void turnInstructionStaysUntilThePhotographIsTaken_data() {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<bool>("turned");
+        QTest::newRow("first of four") << 1 << 4 << false;
+        QTest::newRow("second of four") << 2 << 4 << true;
+        QTest::newRow("last of four") << 4 << 4 << true;
+        QTest::newRow("only one") << 1 << 1 << false;
+    }
+
+    void turnInstructionStaysUntilThePhotographIsTaken() {
+        QFETCH(int, current);
+        QFETCH(int, total);
+        QFETCH(bool, turned);
+        DesktopScreen desktop;
+        SingleFileUploadArgs args = SingleFileUploadArgs::copyWith("L-&1", total, "17");
+        args.currentFileCount = current;
+        CameraScreen* camera = openCamera(desktop, args);
+        TextComponent* instruction = camera->turnInstruction();
+        QCOMPARE(instruction->isVisibleTo(camera), turned);
+        QCOMPARE(instruction->displayedText(),
+                 QString("Bitte das Gerät um 90 Grad im Uhrzeigersinn drehen"));
+        QCOMPARE(camera->seriesPlace()->displayedText(),
+                 QString("%1 / %2").arg(current).arg(total));
+        QCOMPARE(camera->lagerLabel()->displayedText() + camera->lagerNumber()->displayedText(),
+                 QString("Lager number: L-&1"));
+        // Under the header, above the picture, all of it inside the window.
+        const auto frame = [&desktop](QWidget* widget) {
+            return QRect(widget->mapTo(&desktop, QPoint()), widget->size());
+        };
+        const QRect header = frame(camera->findChild<TextComponent*>("photo_number"));
+        for (QWidget* line :
+             {static_cast<QWidget*>(instruction), static_cast<QWidget*>(camera->seriesPlace()),
+              static_cast<QWidget*>(camera->lagerNumber())}) {
+            if (!line->isVisibleTo(camera))
+                continue;
+            QVERIFY(frame(line).top() >= header.bottom());
+            QVERIFY(frame(line).bottom() < frame(camera->captureTile()).top());
+            QVERIFY(desktop.rect().contains(frame(line)));
+            QVERIFY(line->width() >= line->sizeHint().width());
+        }
+        // The line costs the capture tile no scroll bar at the program's window size.
+        QVERIFY(!camera->findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
+
+        failNextCapture({}, 500);
+        QTest::mouseClick(camera->captureTile(), Qt::LeftButton);
+        awaitOutcome(desktop, "Internal Server Error", false);
+        QCOMPARE(instruction->isVisibleTo(camera), turned);
+        capture(camera);
+        QVERIFY(!instruction->isVisibleTo(camera));
+        QVERIFY(camera->seriesPlace()->isVisibleTo(camera));
+        QVERIFY(camera->lagerNumber()->isVisibleTo(camera));
     }
 
     void onlyStatus200Advances_data() {
@@ -346,27 +412,126 @@ private Q_SLOTS:
         QVERIFY(m_reports.isEmpty());
     }
 
-    // From a keypad: the window activated once, then keys only.
+    // From a keypad: the window activated once, then keys only, from typing the user name
+    // to the home screen after the fourth photograph.
     void keyboardOnlySeriesOfFour() {
         DesktopScreen desktop;
-        openCamera(desktop, SingleFileUploadArgs::copyWith("L-700", 4, "17"));
+        desktop.resize(1280, 720);
+        desktop.navigator()->pushAndRemoveUntil(Route::page(new LoginScreen));
+        desktop.show();
         desktop.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&desktop));
+        // The only product waiting for this operator needs four photographs.
+        type(QString("jürgen"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        type(QString("Grüße-2024"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        HomeScreen* home = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((home = top<HomeScreen>(desktop)), 10000);
+        QTRY_COMPARE(QApplication::focusWidget(), home->nextButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        UserDetailsScreen* details = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((details = top<UserDetailsScreen>(desktop)), 10000);
+        QTRY_COMPARE(QApplication::focusWidget(), details->nextButton());
+        QCOMPARE(details->product().lagerNumber, std::string("L-3001"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         for (int photo = 1; photo <= 4; ++photo) {
             CameraScreen* camera = nullptr;
             QTRY_VERIFY_WITH_TIMEOUT((camera = top<CameraScreen>(desktop)) &&
                                          camera->args().currentFileCount == photo,
                                      10000);
+            QCOMPARE(camera->args().totalFileCount, 4);
+            QCOMPARE(camera->turnInstruction()->isVisibleTo(camera), photo > 1);
             QTRY_COMPARE(QApplication::focusWidget(), camera->captureTile());
             QTest::keyClick(QApplication::focusWidget(),
                             photo % 2 ? Qt::Key_Return : Qt::Key_Space);
             QTRY_VERIFY_WITH_TIMEOUT(camera->capturedImage(), 5000);
             QTRY_COMPARE(QApplication::focusWidget(), camera->weiterButton());
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            // The operator looks at the photograph before the key counts, the whole of it
+            // once.
+            QTRY_VERIFY(!camera->weiterButton()->keysHeldOff());
+            if (photo == 2) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+                QVERIFY(qobject_cast<WholePhotoView*>(QApplication::focusWidget()));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+                QTRY_COMPARE(QApplication::focusWidget(), camera->weiterButton());
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         }
         QTRY_VERIFY_WITH_TIMEOUT(top<HomeScreen>(desktop), 10000);
         for (int photo = 1; photo <= 4; ++photo)
-            QVERIFY(!storedUpload("L-700", QString("P%1.jpg").arg(photo)).isEmpty());
+            QVERIFY(!storedUpload("L-3001", QString("P%1.jpg").arg(photo)).isEmpty());
+    }
+
+    // A control beside the preview, or Space on any control of the screen, shows the whole
+    // photograph as large as the window allows; Escape, Enter, Space or a click closes it and gives
+    // the keyboard back. Nothing is uploaded, and the upload still sends the camera's bytes.
+    void wholePhotographByButtonOrSpace_data() {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("closer");
+        const QList<std::pair<QString, QString>> ways{{"click", "Escape"},
+                                                      {"Enter", "click"},
+                                                      {"Space on weiter", "Space"},
+                                                      {"Space on retake", "Enter"}};
+        for (const auto& [opener, closer] : ways)
+            QTest::addRow("%s, %s", qPrintable(opener), qPrintable(closer)) << opener << closer;
+    }
+
+    void wholePhotographByButtonOrSpace() {
+        QFETCH(QString, opener);
+        QFETCH(QString, closer);
+        DesktopScreen desktop;
+        // A window smaller than the photograph, so that it is decoded smaller than it is.
+        CameraScreen* camera =
+            openCamera(desktop, SingleFileUploadArgs::copyWith("L-910", 1, "17"), {800, 500});
+        desktop.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&desktop));
+        QWidget* button = camera->wholePhotoButton();
+        QVERIFY(!button->isVisibleTo(camera));
+        // Before there is a photograph, Space on the tile takes one.
+        QTRY_COMPARE(QApplication::focusWidget(), camera->captureTile());
+        QTest::keyClick(camera->captureTile(), Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(camera->capturedImage(), 10000);
+        QVERIFY(button->isVisibleTo(camera));
+        QCOMPARE(button->accessibleName(), QString("fullscreen"));
+        QCOMPARE(camera->preview()->focusPolicy(), Qt::NoFocus);
+        const QByteArray bytes = camera->capturedImage()->jpeg();
+        const QSize previewSize = camera->capturedImage()->preview().size();
+
+        QWidget* from = opener == "click"             ? button
+                        : opener == "Enter"           ? button
+                        : opener == "Space on weiter" ? camera->weiterButton()
+                                                      : camera->retakeButton();
+        from->setFocus();
+        QTRY_VERIFY(!camera->weiterButton()->keysHeldOff());
+        if (opener == "click")
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            QTest::keyClick(from, opener == "Enter" ? Qt::Key_Return : Qt::Key_Space);
+        auto* view = qobject_cast<WholePhotoView*>(desktop.navigator()->topRoute()->content());
+        QVERIFY(view);
+        QCOMPARE(QApplication::focusWidget(), view);
+        // Decoded at its own size on a worker: at first the preview stands in.
+        QCOMPARE(view->image().size(), previewSize);
+        const QSize full = camera->capturedImage()->fullSize();
+        const QSize fitted = full.scaled(view->pictureBox(), Qt::KeepAspectRatio).boundedTo(full);
+        QTRY_COMPARE_WITH_TIMEOUT(view->image().size(), fitted, 10000);
+        QVERIFY(fitted.width() < full.width() && fitted.width() > 3 * previewSize.width());
+        QVERIFY(desktop.rect().contains(QRect(view->mapTo(&desktop, QPoint()), view->size())));
+
+        if (closer == "click")
+            QTest::mouseClick(view, Qt::LeftButton);
+        else
+            QTest::keyClick(view, closer == "Escape"  ? Qt::Key_Escape
+                                  : closer == "Enter" ? Qt::Key_Return
+                                                      : Qt::Key_Space);
+        QTRY_COMPARE(top<CameraScreen>(desktop), camera);
+        QCOMPARE(QApplication::focusWidget(), from);
+        QCOMPARE(requests("/upload").size(), m_uploadsAtStart);
+
+        QTest::keyClick(camera->weiterButton(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(top<HomeScreen>(desktop), 10000);
+        QCOMPARE(storedUpload("L-910", "P1.jpg"), bytes);
     }
 
     // The preview is decoded for the place it has: not larger, and anew when the place grows.

@@ -94,6 +94,8 @@ private Q_SLOTS:
             // What the press sends has arrived before the next case starts.
             if (!sent.empty())
                 QTRY_COMPARE_WITH_TIMEOUT(m_env.sim.requestLog().size(), requestsBefore + 1, 10000);
+            if (place == Place::capturedPhoto)
+                QVERIFY(uploadFinished(desktop));
             return;
         }
         // Anything the press would have sent leaves at once; give it time to arrive.
@@ -132,6 +134,52 @@ private Q_SLOTS:
         strike(at += 500, Qt::Key_Return, QStringLiteral("\r"));
         QCOMPARE(tileClicked.size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(m_env.requests("/CaptureImage").size(), capturesBefore + 1, 5000);
+    }
+
+    // Enter on "weiter" just after the photograph appeared, once or twice, does not upload it;
+    // a moment later Enter does.
+    void keysRightAfterANewPhotoDoNotUpload() {
+        DesktopScreen desktop;
+        QAbstractButton* tile = open(desktop, Place::captureTile);
+        QTRY_COMPARE(QApplication::focusWidget(), tile);
+        auto* camera = top<CameraScreen>(desktop);
+        QSignalSpy uploads(camera->weiterButton(), &QAbstractButton::clicked);
+        bool pressed = false;
+        const auto hook =
+            connect(qApp, &QApplication::focusChanged, this, [&](QWidget*, QWidget* now) {
+                if (pressed || now != camera->weiterButton())
+                    return;
+                pressed = true;
+                strike(300000, Qt::Key_Return, QStringLiteral("\r"));
+                strike(300200, Qt::Key_Return, QStringLiteral("\r"));
+            });
+        strike(299000, Qt::Key_Return, QStringLiteral("\r"));
+        QTRY_VERIFY_WITH_TIMEOUT(pressed, 10000);
+        disconnect(hook);
+        QCOMPARE(uploads.size(), 0);
+        QTRY_VERIFY(!camera->weiterButton()->keysHeldOff());
+        strike(400000, Qt::Key_Return, QStringLiteral("\r"));
+        QCOMPARE(uploads.size(), 1);
+        QVERIFY(uploadFinished(desktop));
+    }
+
+    // A failed capture leaves the old photograph; the keyboard goes to "retake". A click on
+    // "weiter" is never refused, not even right after a new photograph appeared.
+    void failedCaptureGivesTheKeyboardToRetake() {
+        DesktopScreen desktop;
+        QAbstractButton* weiter = open(desktop, Place::capturedPhoto);
+        QTRY_COMPARE(QApplication::focusWidget(), weiter);
+        auto* camera = top<CameraScreen>(desktop);
+        m_env.sim.simulator.faults().set("CaptureImage", AppEnvironment::answer(500));
+        camera->retakeButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(),
+                                  static_cast<QWidget*>(camera->retakeButton()), 10000);
+        QSignalSpy uploads(weiter, &QAbstractButton::clicked);
+        camera->retakeButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(camera->weiterButton()->keysHeldOff(), 10000);
+        QTest::mouseClick(weiter, Qt::LeftButton);
+        QCOMPARE(uploads.size(), 1);
+        QVERIFY(uploadFinished(desktop));
     }
 
 private:
@@ -191,7 +239,22 @@ private:
         QTest::mouseClick(camera->captureTile(), Qt::LeftButton);
         if (!QTest::qWaitFor([camera] { return camera->capturedImage().has_value(); }, 10000))
             return nullptr;
+        // Keys on "weiter" count once the new photograph has been there long enough to be seen.
+        if (!QTest::qWaitFor([camera] { return !camera->weiterButton()->keysHeldOff(); }, 5000))
+            return nullptr;
         return camera->weiterButton();
+    }
+
+    // Waits until the upload started by a test is over: one still under way when the test
+    // ends would be cut off at the program's end with its coroutine suspended. The series
+    // goes on to photograph 2 once it is done.
+    static bool uploadFinished(DesktopScreen& desktop) {
+        return QTest::qWaitFor(
+            [&desktop] {
+                auto* camera = top<CameraScreen>(desktop);
+                return camera && camera->args().currentFileCount == 2;
+            },
+            10000);
     }
 
     AppEnvironment m_env;

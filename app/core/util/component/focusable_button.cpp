@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 
 FocusableButton::FocusableButton(QWidget* parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::StrongFocus);
@@ -43,7 +44,25 @@ void FocusableButton::paintEvent(QPaintEvent*) {
     ring(4, 2, AppColors::white);
 }
 
+void FocusableButton::holdOffKeys() {
+    if (!m_keyHoldOff) {
+        m_keyHoldOff = new QTimer(this);
+        m_keyHoldOff->setSingleShot(true);
+    }
+    m_keyHoldOff->start(kKeyHoldOff);
+}
+
+bool FocusableButton::keysHeldOff() const {
+    return m_keyHoldOff && m_keyHoldOff->isActive();
+}
+
 void FocusableButton::keyPressEvent(QKeyEvent* event) {
+    const bool activates = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                           event->key() == Qt::Key_Space;
+    if (activates && keysHeldOff()) {
+        event->accept();
+        return;
+    }
     // Space is the button's own key; Enter does the same here.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         !event->isAutoRepeat()) {

@@ -3,6 +3,10 @@
 #include <QAbstractButton>
 #include <QPainterPath>
 
+#include <chrono>
+
+class QTimer;
+
 class QPainter;
 
 // The base of every button of the UI kit: reached with Tab, activated with Enter or Space,
@@ -15,6 +19,12 @@ public:
 
     // True while the focus ring is drawn: focused, and not by a mouse press.
     bool showsFocusRing() const;
+    // What the button acts on has just changed: for kKeyHoldOff from now Enter and Space do
+    // not press it (auto-repeat and double presses were meant for what was there before, and
+    // the change must be seen first); a click still does.
+    void holdOffKeys();
+    bool keysHeldOff() const;
+    static constexpr std::chrono::milliseconds kKeyHoldOff{300};
 
 protected:
     virtual void paintButton(QPainter& painter) = 0;
@@ -27,4 +37,5 @@ protected:
 
 private:
     bool m_focusedByMouse = false;
+    QTimer* m_keyHoldOff = nullptr;
 };
