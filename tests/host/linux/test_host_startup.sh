@@ -50,6 +50,23 @@ for problem in "missing required setting \[upload\] access_key" \
 done
 ! grep -q "could not be created" "$work/err" || fail "a misleading line: $(cat "$work/err")"
 
+# The service check ends without a window: 0 when every service answered, else 1 with the
+# problem named. LeakSanitizer is off for it: the host's every exit reports fontconfig's font
+# list, a library's, and only the exit code and the table are looked at here.
+check() {
+  status=0
+  ASAN_OPTIONS=detect_leaks=0 timeout 60 "$host" --check --config "$1" >"$work/out" 2>"$work/err" ||
+    status=$?
+}
+check "$work/sim/app.ini"
+[ "$status" -eq 0 ] || fail "check against the simulator: exit $status: $(cat "$work/out" "$work/err")"
+grep -q "^Every service answered.$" "$work/out" || fail "check: $(cat "$work/out")"
+sed -e '/^extra_ca_file=/d' "$work/sim/app.ini" >"$work/no-ca.ini"
+check "$work/no-ca.ini"
+[ "$status" -eq 1 ] || fail "check without the CA: exit $status: $(cat "$work/out" "$work/err")"
+grep -q "^classification .* TLS certificate problem: " "$work/out" || fail "check: $(cat "$work/out")"
+grep -q "^2 of 4 services did not answer.$" "$work/out" || fail "check: $(cat "$work/out")"
+
 "$host" --config "$work/sim/app.ini" >"$work/out" 2>&1 &
 app_pid=$!
 sleep 3
