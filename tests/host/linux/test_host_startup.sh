@@ -49,6 +49,11 @@ for problem in "missing required setting \[upload\] access_key" \
   grep -q "$problem" "$work/err" || fail "not named: $problem in $(cat "$work/err")"
 done
 ! grep -q "could not be created" "$work/err" || fail "a misleading line: $(cat "$work/err")"
+# The file names the storage folder, so the problems are in its log file too.
+log="$work/sim/storage/logs/tavrel_app.log"
+grep -q "Z start-up failed: missing required setting \[upload\] access_key" "$log" ||
+  fail "the problems are not in the log file: $(cat "$log" 2>&1)"
+[ "$(stat -c %a "$work/sim/storage")" = 700 ] || fail "the storage folder is open to others"
 
 # The service check ends without a window: 0 when every service answered, else 1 with the
 # problem named. LeakSanitizer is off for it: the host's every exit reports fontconfig's font
