@@ -9,6 +9,7 @@ trap 'kill "${sim_pid:-}" "${app_pid:-}" 2>/dev/null || true; rm -rf "$work"' EX
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/../startup_problems.sh"
 
 # A configuration that names a missing file.
 status=0
@@ -42,12 +43,7 @@ sed -e 's/^access_key=/acess_key=/' -e 's|^base_url=http://\(.*\)$|base_url=supp
 status=0
 "$host" --config "$work/broken.ini" 2>"$work/err" >/dev/null || status=$?
 [ "$status" -eq 1 ] || fail "broken configuration: exit $status"
-for problem in "missing required setting \[upload\] access_key" \
-  "setting \[support\] base_url .* is not an http or https address" \
-  "setting \[tls\] extra_ca_file .* names a file that does not exist" \
-  "unknown setting \[upload\] acess_key .*: did you mean \[upload\] access_key?"; do
-  grep -q "$problem" "$work/err" || fail "not named: $problem in $(cat "$work/err")"
-done
+expect_startup_problems "$work/err"
 ! grep -q "could not be created" "$work/err" || fail "a misleading line: $(cat "$work/err")"
 # The file names the storage folder, so the problems are in its log file too.
 log="$work/sim/storage/logs/tavrel_app.log"

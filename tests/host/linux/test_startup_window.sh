@@ -18,6 +18,7 @@ unset QT_QPA_PLATFORM CI TAVREL_NO_ERROR_WINDOW
 export ASAN_OPTIONS=detect_leaks=0
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$here/../startup_problems.sh"
 
 cat >"$work/broken.ini" <<INI
 [classification]
@@ -50,12 +51,7 @@ sleep 1
 xwd -silent -id "$window" -out "$work/window.xwd"
 python3 "$here/../windows/check_screenshot.py" "$work/window.xwd" "$output/startup-error.png" ||
   fail "the window is not drawn"
-for problem in "missing required setting \[upload\] access_key" \
-  "setting \[support\] base_url .* is not an http or https address" \
-  "setting \[tls\] extra_ca_file .* names a file that does not exist" \
-  "unknown setting \[upload\] acess_key .*: did you mean \[upload\] access_key?"; do
-  grep -q "$problem" "$work/err" || fail "not named: $problem in $(cat "$work/err")"
-done
+expect_startup_problems "$work/err"
 kill -0 "$app_pid" 2>/dev/null || fail "the program did not wait for the window to be closed"
 
 # "Close" has the keyboard.
