@@ -23,11 +23,10 @@ public:
     QCoro::Task<nlohmann::ordered_json> postRequest(QString path, HttpBody data = {},
                                                     HttpAnswerOptions answer = {});
 
-    // postRequest's result read by |read| (a record's reader, which may move the value out). A
-    // service's answer that the
-    // reader refuses leaves the request's log line ("answer refused: wrong types") before the
-    // JsonTypeError goes on to the caller; the error map of a failed request is read as it is,
-    // its failure logged where it happened.
+    // postRequest's result read by |read| (a record's reader, which may move the value out).
+    // An answer of the service that the reader refuses leaves the request's log line ("answer
+    // refused: wrong types") before the JsonTypeError goes on to the caller; the error map of
+    // a failed request is read as it is, its failure logged where it happened.
     template <typename Read>
     QCoro::Task<std::invoke_result_t<Read&, nlohmann::ordered_json&>>
     postRequestAndRead(QString path, Read read, HttpBody data = {}, HttpAnswerOptions answer = {}) {

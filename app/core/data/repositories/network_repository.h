@@ -45,8 +45,7 @@ public:
 
     // The upload address for one Lager number, the number as the one value of "lager".
     QUrl uploadUrl(const QString& lagerNumber) const;
-    // The endpoints' addresses as configured, without a query.
-    const QUrl& captureUrl() const { return m_captureUrl; }
+    // The endpoints' addresses, without a query.
     const QUrl& supportUrl() const { return m_supportUrl; }
     const QUrl& uploadEndpoint() const { return m_uploadUrl; }
 
