@@ -1,14 +1,17 @@
 // The entry point the engine calls when it loads this library.
 #include "configuration.h"
 #include "core/util/async_task.h"
+#include "core/util/console_streams.h"
 #include "core/util/log_file_sink.h"
 #include "core/util/logger_util.h"
 #include "main.h"
+#include "service_check.h"
 #include "views/mobile/Screen/splash_screen.h"
 
 #include "engine/app_entry.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
 
@@ -25,11 +28,22 @@ bool canShowWindow() {
            qEnvironmentVariableIsEmpty("TAVREL_NO_ERROR_WINDOW");
 }
 
-// Started from the Start menu the program has no console: the problems also go to a window.
-void reportStartFailure(const QString& problems) {
-    for (const QString& line : problems.split(QLatin1Char('\n')))
+// Started from the Start menu the program has no console: the problems also go to a window,
+// and to the log file when the storage folder is known. The service check is run from a
+// console and shows no window.
+void reportStartFailure(const ConfigurationError& error, bool inWindow) {
+    const QString problems = QString::fromUtf8(error.what());
+    const QStringList lines = problems.split(QLatin1Char('\n'));
+    for (const QString& line : lines)
         std::fprintf(stderr, "tavrel_app: %s\n", line.toUtf8().constData());
-    if (!canShowWindow())
+    if (!error.logsDir().isEmpty()) {
+        app::prepareStorage(QFileInfo(error.logsDir()).path());
+        LogFileSink::open(error.logsDir());
+        for (const QString& line : lines)
+            LoggerUtil::logs(QStringLiteral("start-up failed: ") + line);
+        LoggerUtil::flush();
+    }
+    if (!inWindow || !canShowWindow())
         return;
     QMessageBox box(QMessageBox::Critical, QStringLiteral("tavrel_app"),
                     QStringLiteral("The program cannot start. Configuration problems:"),
@@ -46,13 +60,24 @@ extern "C" TAVREL_APP_EXPORT int tavrel_app_main(const TavrelAppContext* context
     for (int i = 0; i < context->argc; ++i)
         arguments << QString::fromUtf8(context->argv[i]);
 
+    ConsoleStreams::useAttachedConsole();
+    const bool check = arguments.contains(QStringLiteral("--check"));
+
     app::StartupContext startup;
     try {
         startup.configuration =
             Configuration::load(arguments, QProcessEnvironment::systemEnvironment());
     } catch (const ConfigurationError& error) {
-        reportStartFailure(QString::fromUtf8(error.what()));
+        reportStartFailure(error, !check);
         return 1;
+    }
+    // The check ends the run without a window: with 1 as a start that fails, else as a closed
+    // window does.
+    if (check) {
+        if (ServiceCheck::runCommand(startup.configuration) != 0)
+            return 1;
+        TavrelAppEndRun(context->root_widget);
+        return 0;
     }
     LogFileSink::open(startup.configuration.logsDir());
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { LoggerUtil::flush(); });

@@ -114,6 +114,13 @@ QString Configuration::logsDir() const {
     return QDir(storageDir).filePath(QStringLiteral("logs"));
 }
 
+std::vector<std::pair<QString, QUrl>> Configuration::services() const {
+    return {{QStringLiteral("classification"), QUrl(classificationBaseUrl)},
+            {QStringLiteral("upload"), QUrl(uploadBaseUrl)},
+            {QStringLiteral("support"), QUrl(supportBaseUrl)},
+            {QStringLiteral("capture"), QUrl(captureUrl)}};
+}
+
 Configuration Configuration::load(const QStringList& arguments,
                                   const QProcessEnvironment& environment) {
     Configuration config;
@@ -142,6 +149,8 @@ Configuration Configuration::load(const QStringList& arguments,
             problems << QString::fromUtf8(error.what());
         }
     }
+    // A file that could not be read may have named another storage folder.
+    const bool everyFileRead = problems.isEmpty();
     const QString searched =
         config.sourceFiles.isEmpty() ? defaultFilePath() : config.sourceFiles.join(", ");
 
@@ -241,7 +250,8 @@ Configuration Configuration::load(const QStringList& arguments,
         }
     }
     if (!problems.isEmpty())
-        throw ConfigurationError((problems + unknown).join(QLatin1Char('\n')).toStdString());
+        throw ConfigurationError((problems + unknown).join(QLatin1Char('\n')).toStdString(),
+                                 everyFileRead ? config.logsDir() : QString());
     config.ignored << unknown;
     if (!machineFile.isEmpty() && !files.empty() &&
         files.back().contains(QStringLiteral("storage/dir")))

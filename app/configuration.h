@@ -3,12 +3,22 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 class ConfigurationError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // |logsDir|: where the log file goes, when the files said where the storage folder is.
+    explicit ConfigurationError(const std::string& problems, QString logsDir = {})
+        : std::runtime_error(problems), m_logsDir(std::move(logsDir)) {}
+
+    const QString& logsDir() const { return m_logsDir; }
+
+private:
+    QString m_logsDir;
 };
 
 // The workstation's settings: service addresses, the upload key, the cloud project, the
@@ -54,4 +64,7 @@ struct Configuration {
     QString preferencesFile() const;
     QString crashReportsDir() const;
     QString logsDir() const;
+    // The four services by name with their configured addresses, as the log and the service
+    // check name them.
+    std::vector<std::pair<QString, QUrl>> services() const;
 };

@@ -29,13 +29,6 @@ namespace app {
 
 namespace {
 
-// The folder holds the session and the key material: only its owner may enter it.
-void prepareStorage(const QString& dir) {
-    QDir().mkpath(dir);
-    QFile::setPermissions(dir,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
 void recordFatal(const QString& description) {
     startTask(CloudCore::recordFatalError(description));
 }
@@ -49,13 +42,15 @@ void showUserInterface(QWidget* root, LocalizationScope* scope) {
 
 } // namespace
 
+void prepareStorage(const QString& dir) {
+    QDir().mkpath(dir);
+    QFile::setPermissions(dir,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 void setupDependencies(const Configuration& configuration, QFuture<void> firstFrame) {
     ServiceLocator& services = serviceLocatorInstance();
-    HttpFailureLog::setServices(
-        {{QStringLiteral("classification"), QUrl(configuration.classificationBaseUrl)},
-         {QStringLiteral("upload"), QUrl(configuration.uploadBaseUrl)},
-         {QStringLiteral("support"), QUrl(configuration.supportBaseUrl)},
-         {QStringLiteral("capture"), QUrl(configuration.captureUrl)}});
+    HttpFailureLog::setServices(configuration.services());
     // Every peer is verified: against the system's roots and the configured extra CA. The
     // roots are read once the first frame is drawn; the clients need them at the earliest
     // when the splash ends.

@@ -25,6 +25,10 @@ struct StartupContext {
 // widget once every awaited step has succeeded.
 QCoro::Task<> main(StartupContext context);
 
+// Creates the storage folder, which holds the session and the key material, for its owner
+// only.
+void prepareStorage(const QString& dir);
+
 // Registers the five long-lived services; the clients' TLS settings are read once
 // `firstFrame` has finished.
 void setupDependencies(const Configuration& configuration,

@@ -8,9 +8,11 @@ HomeProvider::HomeProvider(NetworkRepository& repository) : m_repository(reposit
 QCoro::Task<std::optional<ApiObjResponse<ImgCheckResponseWrapper>>>
 HomeProvider::getImgCheckResponse(QString userId) {
     try {
-        const auto answer = co_await m_repository.imgCheckStatus(userId);
-        co_return ApiObjResponse<ImgCheckResponseWrapper>::fromJson(
-            answer, ImgCheckResponseWrapper::fromJson);
+        co_return co_await m_repository.imgCheckStatus(
+            std::move(userId), [](const nlohmann::ordered_json& answer) {
+                return ApiObjResponse<ImgCheckResponseWrapper>::fromJson(
+                    answer, ImgCheckResponseWrapper::fromJson);
+            });
     } catch (const std::exception& error) {
         LoggerUtil::printException(error);
     }

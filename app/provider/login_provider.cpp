@@ -48,13 +48,16 @@ QCoro::Task<std::optional<ApiObjResponse<UserResWrapper>>>
 LoginProvider::makeLoginRequest(QString password, QString userName) {
     const QByteArray credentials = (userName + QLatin1Char(':') + password).toUtf8().toBase64();
     try {
-        std::optional<nlohmann::ordered_json> answer;
+        std::optional<ApiObjResponse<UserResWrapper>> answer;
         {
             const BasicCredentialsScope scope(
                 m_client.httpClient(), QStringLiteral("Basic ") + QString::fromLatin1(credentials));
-            answer = co_await m_apiServices.postRequest(QStringLiteral("app/login_auth"));
+            answer = co_await m_apiServices.postRequestAndRead(
+                QStringLiteral("app/login_auth"), [](const nlohmann::ordered_json& json) {
+                    return ApiObjResponse<UserResWrapper>::fromJson(json, UserResWrapper::fromJson);
+                });
         }
-        co_return ApiObjResponse<UserResWrapper>::fromJson(*answer, UserResWrapper::fromJson);
+        co_return answer;
     } catch (const std::exception& error) {
         LoggerUtil::printException(error);
         const auto* failure = dynamic_cast<const HttpFailure*>(&error);
@@ -73,9 +76,12 @@ LoginProvider::makeLoginRequest(QString password, QString userName) {
 QCoro::Task<std::vector<ProductQuestionsWrapper>>
 LoginProvider::getQuestionTranslationsApiProvider(QString locale) {
     const nlohmann::ordered_json body = {{"locale", locale.toStdString()}};
-    const auto answer = co_await m_apiServices.postRequest(QStringLiteral("app/ques_trans"),
-                                                           QByteArray::fromStdString(body.dump()));
-    co_return ApiListResponse<ProductQuestionsWrapper>::fromJson(answer,
-                                                                 ProductQuestionsWrapper::fromJson)
-        .data;
+    auto answer = co_await m_apiServices.postRequestAndRead(
+        QStringLiteral("app/ques_trans"),
+        [](const nlohmann::ordered_json& json) {
+            return ApiListResponse<ProductQuestionsWrapper>::fromJson(
+                json, ProductQuestionsWrapper::fromJson);
+        },
+        QByteArray::fromStdString(body.dump()));
+    co_return std::move(answer.data);
 }

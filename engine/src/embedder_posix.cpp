@@ -1,8 +1,11 @@
 // Operations that only mean something on Windows, in their portable form.
+#include "engine/app_entry.h"
 #include "engine/embedder.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 bool TavrelViewControllerHandleTopLevelWindowProc(TavrelViewControllerRef, void*, unsigned int,
                                                   uintptr_t, intptr_t, intptr_t*) {
@@ -15,3 +18,8 @@ unsigned int TavrelGetDpiForMonitor(void*) {
 }
 
 void TavrelEngineResyncOutputStreams(void) {}
+
+// The host's window is the view itself and runs the engine's loop, which ends here.
+void TavrelAppEndRun(void*) {
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+}

@@ -1,10 +1,14 @@
 // Operations that only mean something on Windows: the host's window messages, the monitor's
 // DPI and the standard streams. Built in place of embedder_posix.cpp on Windows.
+#include "engine/app_entry.h"
 #include "engine/embedder.h"
 
 #include "view_controller.h"
 
+#include <QCoreApplication>
 #include <QObject>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -102,4 +106,16 @@ void TavrelEngineResyncOutputStreams(void) {
     freopen_s(&reopened, "CONOUT$", "w", stdout);
     freopen_s(&reopened, "CONOUT$", "w", stderr);
     std::ios::sync_with_stdio();
+}
+
+// The host runs its own message loop, which ends when its window is destroyed: closing it is
+// the one way out the host knows. By the next turn of the loop the host has made the view its
+// window's child.
+void TavrelAppEndRun(void* rootWidget) {
+    QPointer<QWidget> view = static_cast<QWidget*>(rootWidget);
+    QTimer::singleShot(0, qApp, [view] {
+        if (view)
+            PostMessageW(GetAncestor(reinterpret_cast<HWND>(view->winId()), GA_ROOT), WM_CLOSE, 0,
+                         0);
+    });
 }

@@ -264,6 +264,23 @@ private Q_SLOTS:
                      error.what());
             QCOMPARE(lines[3], "unknown setting [upload] acess_key in " + file +
                                    ": did you mean [upload] access_key?");
+            // Every file was read, so the log file can take the problems too.
+            QCOMPARE(error.logsDir(), dir.filePath("logs"));
+        }
+    }
+
+    // A file that cannot be read may be the one that names the storage folder: the problems
+    // then go nowhere but standard error and the window.
+    void noLogFolderWhenAFileCannotBeRead() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("app.ini");
+        writeText(file, "[storage]\ndir=" + dir.path().toUtf8() + "\nthis is no setting\n");
+        try {
+            Configuration::load({"--config", file}, {});
+            QFAIL("no error");
+        } catch (const ConfigurationError& error) {
+            QVERIFY2(QString::fromUtf8(error.what()).startsWith("line 3 of " + file), error.what());
+            QCOMPARE(error.logsDir(), QString());
         }
     }
 

@@ -93,6 +93,8 @@ public:
     // nlohmann::json::parse_error for an answer that is malformed JSON, too deeply nested or
     // too large.
     QCoro::Task<HttpResponse> post(QString path, HttpBody body = {}, HttpAnswerOptions answer = {});
+    // Where a request to |path| goes.
+    QUrl resolve(const QString& path) const;
 
 private:
     struct DeleteLater {
@@ -110,7 +112,6 @@ private:
     // A 2xx answer, decoded as asked.
     static QCoro::Task<HttpResponse> completed(int status, QByteArray body, QByteArray contentType,
                                                bool decodeBody);
-    QUrl resolve(const QString& path) const;
 
     QSslConfiguration m_tls;
     // A client may be released from inside its own reply's signals (a sign-in replaces the

@@ -1,5 +1,6 @@
 #include "core/services/dio_api_services.h"
 
+#include "core/network/http_failure_log.h"
 #include "core/services/dio_client_network.h"
 #include "core/services/network_exceptions.h"
 #include "core/services/service_locator.h"
@@ -9,6 +10,12 @@
 
 QCoro::Task<nlohmann::ordered_json> DioApiServices::postRequest(QString path, HttpBody data,
                                                                 HttpAnswerOptions answer) {
+    Answer result = co_await send(std::move(path), std::move(data), answer);
+    co_return std::move(result.json);
+}
+
+QCoro::Task<DioApiServices::Answer> DioApiServices::send(QString path, HttpBody data,
+                                                         HttpAnswerOptions answer) {
     const std::shared_ptr<HttpClient> client =
         serviceLocatorInstance().get<DioClientNetwork>().httpClient();
     std::exception_ptr failure;
@@ -18,7 +25,7 @@ QCoro::Task<nlohmann::ordered_json> DioApiServices::postRequest(QString path, Ht
             throw std::runtime_error("answer without a status");
         if (*response.statusCode >= 400)
             throw std::runtime_error("");
-        co_return std::move(response.data);
+        co_return Answer{.json = std::move(response.data), .failed = false};
     } catch (const HttpFailure&) {
         failure = std::current_exception();
     } catch (const std::system_error&) {
@@ -26,5 +33,15 @@ QCoro::Task<nlohmann::ordered_json> DioApiServices::postRequest(QString path, Ht
     } catch (const nlohmann::json::parse_error&) {
         failure = std::current_exception();
     }
-    co_return NetworkExceptions::getDioException(failure);
+    co_return Answer{.json = NetworkExceptions::getDioException(failure), .failed = true};
+}
+
+QUrl DioApiServices::addressOf(const QString& path) {
+    return serviceLocatorInstance().get<DioClientNetwork>().httpClient()->resolve(path);
+}
+
+void DioApiServices::logWrongTypes(const QUrl& url, const JsonTypeError& error) {
+    HttpFailureLog::record("POST", url,
+                           QStringLiteral("answer refused: wrong types: ") +
+                               QString::fromStdString(error.what()));
 }

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "core/network/http_client.h"
+#include "core/wrapper/json_type_error.h"
 
 #include <QCoroTask>
 #include <QString>
+#include <QUrl>
 
 #include <nlohmann/json.hpp>
+
+#include <type_traits>
 
 // The request service: sends requests through the classification service's client and turns
 // every failure of the transport into the error map.
@@ -18,4 +22,39 @@ public:
     // or more that is not reported as a failure.
     QCoro::Task<nlohmann::ordered_json> postRequest(QString path, HttpBody data = {},
                                                     HttpAnswerOptions answer = {});
+
+    // postRequest's result read by |read| (a record's reader, which may move the value out).
+    // An answer of the service that the reader refuses leaves the request's log line ("answer
+    // refused: wrong types") before the JsonTypeError goes on to the caller; the error map of
+    // a failed request is read as it is, its failure logged where it happened.
+    template <typename Read>
+    QCoro::Task<std::invoke_result_t<Read&, nlohmann::ordered_json&>>
+    postRequestAndRead(QString path, Read read, HttpBody data = {}, HttpAnswerOptions answer = {}) {
+        const QUrl url = addressOf(path);
+        Answer result = co_await send(std::move(path), std::move(data), answer);
+        if (result.failed)
+            co_return read(result.json);
+        co_return readAnswer(url, result.json, read);
+    }
+
+private:
+    struct Answer {
+        nlohmann::ordered_json json;
+        // The error map of a failure rather than what the service answered.
+        bool failed = false;
+    };
+
+    QCoro::Task<Answer> send(QString path, HttpBody data, HttpAnswerOptions answer);
+    static QUrl addressOf(const QString& path);
+    static void logWrongTypes(const QUrl& url, const JsonTypeError& error);
+
+    template <typename Read>
+    static auto readAnswer(const QUrl& url, nlohmann::ordered_json& json, Read& read) {
+        try {
+            return read(json);
+        } catch (const JsonTypeError& error) {
+            logWrongTypes(url, error);
+            throw;
+        }
+    }
 };

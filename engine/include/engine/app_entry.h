@@ -39,6 +39,11 @@ TAVREL_ENGINE_EXPORT void TavrelEngineSetUncaughtErrorHandler(TavrelEngineRef en
                                                               TavrelUncaughtErrorHandler handler,
                                                               void* user_data);
 
+// Ends the run as closing the host's window would, so the host exits with 0, on the next turn
+// of the event loop: for an application whose work needed no window. |root_widget| is the
+// context's.
+TAVREL_ENGINE_EXPORT void TavrelAppEndRun(void* root_widget);
+
 #ifdef __cplusplus
 }
 #endif

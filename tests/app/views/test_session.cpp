@@ -201,10 +201,14 @@ private Q_SLOTS:
         }
         QTRY_COMPARE_WITH_TIMEOUT(notice(desktop), QString("errInvalid"), 5000);
         QVERIFY(top<LoginScreen>(desktop));
+        // The refusal names the field, in the exception's line and in the request's, never
+        // its value.
         const QByteArrayList lines = log.text().split('\n');
         QCOMPARE(std::count_if(lines.begin(), lines.end(),
                                [](const QByteArray& line) { return line.contains("token"); }),
-                 1);
+                 2);
+        QVERIFY(log.text().contains("request failed: classification POST /app/login_auth: answer "
+                                    "refused: wrong types: JSON field \"token\""));
         QVERIFY(!stored());
     }
 

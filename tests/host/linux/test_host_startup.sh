@@ -9,6 +9,7 @@ trap 'kill "${sim_pid:-}" "${app_pid:-}" 2>/dev/null || true; rm -rf "$work"' EX
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/../startup_problems.sh"
 
 # A configuration that names a missing file.
 status=0
@@ -42,13 +43,30 @@ sed -e 's/^access_key=/acess_key=/' -e 's|^base_url=http://\(.*\)$|base_url=supp
 status=0
 "$host" --config "$work/broken.ini" 2>"$work/err" >/dev/null || status=$?
 [ "$status" -eq 1 ] || fail "broken configuration: exit $status"
-for problem in "missing required setting \[upload\] access_key" \
-  "setting \[support\] base_url .* is not an http or https address" \
-  "setting \[tls\] extra_ca_file .* names a file that does not exist" \
-  "unknown setting \[upload\] acess_key .*: did you mean \[upload\] access_key?"; do
-  grep -q "$problem" "$work/err" || fail "not named: $problem in $(cat "$work/err")"
-done
+expect_startup_problems "$work/err"
 ! grep -q "could not be created" "$work/err" || fail "a misleading line: $(cat "$work/err")"
+# The file names the storage folder, so the problems are in its log file too.
+log="$work/sim/storage/logs/tavrel_app.log"
+grep -q "Z start-up failed: missing required setting \[upload\] access_key" "$log" ||
+  fail "the problems are not in the log file: $(cat "$log" 2>&1)"
+[ "$(stat -c %a "$work/sim/storage")" = 700 ] || fail "the storage folder is open to others"
+
+# The service check ends without a window: 0 when every service answered, else 1 with the
+# problem named. LeakSanitizer is off for it: the host's every exit reports fontconfig's font
+# list, a library's, and only the exit code and the table are looked at here.
+check() {
+  status=0
+  ASAN_OPTIONS=detect_leaks=0 timeout 60 "$host" --check --config "$1" >"$work/out" 2>"$work/err" ||
+    status=$?
+}
+check "$work/sim/app.ini"
+[ "$status" -eq 0 ] || fail "check against the simulator: exit $status: $(cat "$work/out" "$work/err")"
+grep -q "^Every service answered.$" "$work/out" || fail "check: $(cat "$work/out")"
+sed -e '/^extra_ca_file=/d' "$work/sim/app.ini" >"$work/no-ca.ini"
+check "$work/no-ca.ini"
+[ "$status" -eq 1 ] || fail "check without the CA: exit $status: $(cat "$work/out" "$work/err")"
+grep -q "^classification .* TLS certificate problem: " "$work/out" || fail "check: $(cat "$work/out")"
+grep -q "^2 of 4 services did not answer.$" "$work/out" || fail "check: $(cat "$work/out")"
 
 "$host" --config "$work/sim/app.ini" >"$work/out" 2>&1 &
 app_pid=$!

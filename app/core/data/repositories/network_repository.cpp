@@ -14,25 +14,31 @@ NetworkRepository::NetworkRepository(QUrl captureUrl, QUrl supportBaseUrl, QUrl 
       m_uploadUrl(uploadBaseUrl.resolved(QUrl(QStringLiteral("/upload")))) {}
 
 QCoro::Task<nlohmann::ordered_json> NetworkRepository::imgCheckStatus(QString userId) {
-    const QString path = QStringLiteral("app/image_check_desktop");
-    nlohmann::ordered_json body = {{"user_id", userId.toStdString()}};
-    co_return co_await serviceLocatorInstance().get<DioApiServices>().postRequest(path,
-                                                                                  std::move(body));
+    co_return co_await imgCheckStatus(std::move(userId),
+                                      [](nlohmann::ordered_json& json) { return std::move(json); });
+}
+
+nlohmann::ordered_json NetworkRepository::imgCheckBody(const QString& userId) {
+    return {{"user_id", userId.toStdString()}};
 }
 
 QCoro::Task<GetCameraImgResWrapper> NetworkRepository::getCameraImageApi() {
-    auto answer = co_await serviceLocatorInstance().get<DioApiServices>().postRequest(
-        m_captureUrl.toString(QUrl::FullyEncoded), {}, {.maxBytes = kMaxCaptureAnswerBytes});
-    co_return GetCameraImgResWrapper::fromJson(std::move(answer));
+    co_return co_await serviceLocatorInstance().get<DioApiServices>().postRequestAndRead(
+        m_captureUrl.toString(QUrl::FullyEncoded),
+        [](nlohmann::ordered_json& json) {
+            return GetCameraImgResWrapper::fromJson(std::move(json));
+        },
+        {}, {.maxBytes = kMaxCaptureAnswerBytes});
 }
 
 QCoro::Task<SupportResponseWrapper> NetworkRepository::sendHelpAndSupportApi(QString message,
                                                                              QString subject) {
     nlohmann::ordered_json body = {{"subject", subject.toStdString()},
                                    {"text", message.toStdString()}};
-    const auto answer = co_await serviceLocatorInstance().get<DioApiServices>().postRequest(
-        m_supportUrl.toString(QUrl::FullyEncoded), std::move(body));
-    co_return SupportResponseWrapper::fromJson(answer);
+    co_return co_await serviceLocatorInstance().get<DioApiServices>().postRequestAndRead(
+        m_supportUrl.toString(QUrl::FullyEncoded),
+        [](const nlohmann::ordered_json& json) { return SupportResponseWrapper::fromJson(json); },
+        std::move(body));
 }
 
 QCoro::Task<std::optional<int>>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/dio_api_services.h"
+#include "core/services/service_locator.h"
 #include "core/wrapper/get_camera_img_res_wrapper.h"
 #include "core/wrapper/support_response_wrapper.h"
 
@@ -25,6 +27,11 @@ public:
 
     // The answer as the request service gives it: the decoded body or the error map.
     QCoro::Task<nlohmann::ordered_json> imgCheckStatus(QString userId);
+    // The same read by |read|, as DioApiServices::postRequestAndRead reads.
+    template <typename Read> auto imgCheckStatus(QString userId, Read read) {
+        return serviceLocatorInstance().get<DioApiServices>().postRequestAndRead(
+            QStringLiteral("app/image_check_desktop"), std::move(read), imgCheckBody(userId));
+    }
     QCoro::Task<GetCameraImgResWrapper> getCameraImageApi();
     QCoro::Task<SupportResponseWrapper> sendHelpAndSupportApi(QString message, QString subject);
     // The gateway's status. Throws std::invalid_argument for malformed Base64 and HttpFailure
@@ -38,8 +45,13 @@ public:
 
     // The upload address for one Lager number, the number as the one value of "lager".
     QUrl uploadUrl(const QString& lagerNumber) const;
+    // The endpoints' addresses, without a query.
+    const QUrl& supportUrl() const { return m_supportUrl; }
+    const QUrl& uploadEndpoint() const { return m_uploadUrl; }
 
 private:
+    static nlohmann::ordered_json imgCheckBody(const QString& userId);
+
     QUrl m_captureUrl;
     QUrl m_supportUrl;
     QUrl m_uploadUrl;
