@@ -4,7 +4,7 @@
 #include "core/util/component/icon_button_component.h"
 #include "translations/localization_scope.h"
 
-#include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -35,10 +35,17 @@ UnderlinedField::UnderlinedField(QChar icon, const QString& hintKey, QWidget* pa
     if (auto* scope = LocalizationScope::current())
         connect(scope, &LocalizationScope::localeChanged, this, &UnderlinedField::retranslate);
     retranslate();
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (old == m_input || now == m_input)
-            update();
-    });
+    // The underline follows the input's focus. An event filter rather than the application's
+    // focus signal: the input loses the focus while it is deleted, after this field's part of
+    // the object is gone.
+    m_input->installEventFilter(this);
+}
+
+bool UnderlinedField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_input &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();
+    return QWidget::eventFilter(watched, event);
 }
 
 IconButtonComponent* UnderlinedField::addTrailingIcon(QChar glyph, const QString& name) {

@@ -18,6 +18,7 @@ public:
     IconButtonComponent* addTrailingIcon(QChar glyph, const QString& name);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
