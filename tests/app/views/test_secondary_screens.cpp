@@ -1,5 +1,6 @@
 #include "app_config.h"
 #include "configuration.h"
+#include "core/constants/component_size.h"
 #include "core/services/preferences_store.h"
 #include "core/services/service_locator.h"
 #include "core/services/shared_preferences_service.h"
@@ -141,7 +142,7 @@ private Q_SLOTS:
     void sizesFollowTheWindow_data() {
         QTest::addColumn<QSize>("window");
         QTest::newRow("full size") << QSize(1280, 720);
-        QTest::newRow("small window") << QSize(800, 500);
+        QTest::newRow("smallest window") << ComponentSize::kMinimumWindowSize;
     }
 
     void sizesFollowTheWindow() {
