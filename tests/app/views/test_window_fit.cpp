@@ -1,31 +1,13 @@
 #include "app_environment.h"
 #include "core/constants/component_size.h"
-#include "core/util/component/button_component.h"
-#include "core/util/component/loading_dialog.h"
 #include "core/util/component/notice_area.h"
-#include "core/util/component/snackbar_component.h"
 #include "core/util/component/text_component.h"
-#include "core/util/loading_utils.h"
 #include "core/util/navigator.h"
-#include "core/wrapper/img_check_response_wrapper.h"
-#include "desktop_probe.h"
 #include "platform/my_app_desktop.h"
+#include "screen_walk.h"
 #include "test_support.h"
-#include "views/desktop/capture_tile.h"
-#include "views/desktop/home_screen.h"
-#include "views/desktop/industrial_camera_file_upload_screen.h"
-#include "views/desktop/login_screen.h"
-#include "views/mobile/Screen/change_questions_language_screen.h"
-#include "views/mobile/Screen/home_screen.h"
-#include "views/mobile/Screen/login_page.h"
-#include "views/mobile/Screen/rounded_card.h"
-#include "views/mobile/Screen/settings_screen.h"
-#include "views/mobile/Screen/settings_tile.h"
-#include "views/mobile/Screen/splash_screen.h"
-#include "views/mobile/Screen/supplier_list_screen.h"
 
 #include <QAbstractButton>
-#include <QAbstractScrollArea>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,32 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-enum class Screen {
-    splash,
-    signIn,
-    home,
-    homeWithNotice,
-    details,
-    camera,
-    cameraWithPhoto,
-    uploadDialog,
-    support,
-    alternateSignIn,
-    alternateHome,
-    settings,
-    language,
-    confirmation,
-    supplierList
-};
-
-QString nameOf(Screen screen) {
-    static const QStringList names{"splash",   "sign-in",      "home",         "home notice",
-                                   "details",  "camera",       "camera photo", "upload dialog",
-                                   "support",  "alt sign-in",  "alt home",     "settings",
-                                   "language", "confirmation", "supplier list"};
-    return names[static_cast<int>(screen)];
-}
 
 QRect placeIn(QWidget* window, QWidget* widget) {
     return {widget->mapTo(window, QPoint(0, 0)), widget->size()};
@@ -72,23 +28,27 @@ QString describe(QWidget* widget) {
     return QStringLiteral("%1 \"%2\"").arg(widget->metaObject()->className(), name);
 }
 
-// What is wrong with |widget| as shown in |window|: outside it, partly hidden by its parents,
-// or a text cut.
+// What is wrong with |widget| as shown in |window|: outside it, partly outside a parent, or a
+// text cut or given fewer lines than it needs.
 QStringList faultsOf(QWidget* window, QWidget* widget) {
     QStringList faults;
     const QRect place = placeIn(window, widget);
-    if (!window->rect().contains(place))
+    if (!window->rect().contains(place)) {
         faults << QStringLiteral("outside the window at (%1, %2) %3 x %4")
                       .arg(place.x())
                       .arg(place.y())
                       .arg(place.width())
                       .arg(place.height());
-    for (QWidget* parent = widget->parentWidget(); parent && parent != window;
-         parent = parent->parentWidget())
-        if (!placeIn(window, parent).contains(place)) {
-            faults << QStringLiteral("partly outside %1").arg(parent->metaObject()->className());
-            break;
-        }
+    } else {
+        // A parent cuts off what lies outside it, a scroll area's viewport included.
+        for (QWidget* parent = widget->parentWidget(); parent && parent != window;
+             parent = parent->parentWidget())
+            if (!placeIn(window, parent).contains(place)) {
+                faults << QStringLiteral("partly outside its %1")
+                              .arg(parent->metaObject()->className());
+                break;
+            }
+    }
     if (auto* text = qobject_cast<TextComponent*>(widget)) {
         const QStringList lines = text->linesForWidth(text->width());
         if (lines.join(' ').simplified() != text->displayedText().simplified())
@@ -109,15 +69,13 @@ QStringList faultsOf(QWidget* window, QWidget* widget) {
     return faults;
 }
 
-bool isCheckedKind(QWidget* widget) {
+bool isControlOrText(QWidget* widget) {
     return qobject_cast<QAbstractButton*>(widget) || qobject_cast<TextComponent*>(widget) ||
            qobject_cast<QLabel*>(widget) || qobject_cast<QLineEdit*>(widget) ||
            qobject_cast<QPlainTextEdit*>(widget);
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Screen)
 
 class TestWindowFit : public QObject {
     Q_OBJECT
@@ -156,6 +114,9 @@ private Q_SLOTS:
                         << Screen(screen) << size << QString::fromLatin1(locale);
     }
 
+    // Every screen and dialog, in every language, at the smallest window, the default size and
+    // full HD: no scroll bar, every control and text inside the window and its parents, no text
+    // cut. TAVREL_SCREENSHOTS=<folder> keeps a picture of each for looking at.
     void everyScreenShowsItsContentWhole() {
         QFETCH(Screen, screen);
         QFETCH(QSize, window);
@@ -165,7 +126,7 @@ private Q_SLOTS:
         desktop.resize(window);
         desktop.show();
         QVERIFY(QTest::qWaitForWindowExposed(&desktop));
-        open(desktop, screen);
+        openScreen(desktop, screen);
         QCOMPARE(desktop.size(), window);
         QTest::qWait(0);
 
@@ -183,7 +144,7 @@ private Q_SLOTS:
         QList<QWidget*> checked = shown->findChildren<QWidget*>();
         checked += desktop.noticeArea()->findChildren<QWidget*>();
         for (QWidget* widget : checked) {
-            if (!isCheckedKind(widget) || !widget->isVisibleTo(&desktop))
+            if (!isControlOrText(widget) || !widget->isVisibleTo(&desktop))
                 continue;
             for (const QString& fault : faultsOf(&desktop, widget))
                 faults << describe(widget) + ": " + fault;
@@ -192,89 +153,6 @@ private Q_SLOTS:
     }
 
 private:
-    void open(DesktopScreen& desktop, Screen screen) {
-        Navigator* navigator = desktop.navigator();
-        const auto toAlternateHome = [&] {
-            navigator->pushAndRemoveUntil(Route::page(new LoginPage));
-            navigator->push(Route::page(new mobile::HomeScreen));
-            QTest::qWait(0);
-        };
-        const auto toCamera = [&] {
-            navigator->pushAndRemoveUntil(navigator->routeNamed("Home", QStringLiteral("17")));
-            navigator->pushNamed("userDetails", ImgCheckResponseWrapper{"No", "4006381333931",
-                                                                        "Nordwerk", "L-4711"});
-            navigator->pushNamed("indusrtialCamera",
-                                 SingleFileUploadArgs::copyWith("L-4711", 4, "17"));
-            QTest::qWait(0);
-            return top<IndustrialCameraFileUploadScreen>(desktop);
-        };
-        switch (screen) {
-        case Screen::splash:
-            break;
-        case Screen::signIn:
-            navigator->pushAndRemoveUntil(Route::page(new LoginScreen));
-            break;
-        case Screen::home:
-        case Screen::homeWithNotice:
-            navigator->pushAndRemoveUntil(navigator->routeNamed("Home", QStringLiteral("17")));
-            if (screen == Screen::homeWithNotice) {
-                QTest::qWait(0);
-                SnackbarComponent::showSnackbar(navigator->topRoute()->widget(),
-                                                QStringLiteral("pleaseScan"));
-            }
-            break;
-        case Screen::details:
-            navigator->pushAndRemoveUntil(navigator->routeNamed("Home", QStringLiteral("17")));
-            navigator->pushNamed("userDetails", ImgCheckResponseWrapper{"No", "4006381333931",
-                                                                        "Nordwerk", "L-4711"});
-            break;
-        case Screen::camera:
-            toCamera();
-            break;
-        case Screen::cameraWithPhoto:
-        case Screen::uploadDialog: {
-            IndustrialCameraFileUploadScreen* camera = toCamera();
-            QTest::mouseClick(camera->captureTile(), Qt::LeftButton);
-            QTRY_VERIFY_WITH_TIMEOUT(camera->capturedImage(), 20000);
-            if (screen == Screen::uploadDialog)
-                LoadingUtils::showLoadingDialog(
-                    camera, {.subTitle = QStringLiteral("rotateNintyDeg"), .onBuildContext = {}});
-            break;
-        }
-        case Screen::support:
-            navigator->pushAndRemoveUntil(Route::page(new LoginScreen));
-            navigator->pushNamed("support");
-            break;
-        case Screen::alternateSignIn:
-            navigator->pushAndRemoveUntil(Route::page(new LoginPage));
-            break;
-        case Screen::alternateHome:
-            toAlternateHome();
-            break;
-        case Screen::settings:
-        case Screen::language:
-        case Screen::confirmation:
-            toAlternateHome();
-            QTest::mouseClick(top<mobile::HomeScreen>(desktop)->settingsButton(), Qt::LeftButton);
-            QTest::qWait(0);
-            if (screen == Screen::settings)
-                break;
-            QTest::mouseClick(top<SettingsScreen>(desktop)->languageTile(), Qt::LeftButton);
-            QTest::qWait(0);
-            if (screen == Screen::confirmation)
-                QTest::mouseClick(
-                    top<ChangeQuestionsLanguageScreen>(desktop)->card()->confirmButton(),
-                    Qt::LeftButton);
-            break;
-        case Screen::supplierList:
-            toAlternateHome();
-            QTest::mouseClick(top<mobile::HomeScreen>(desktop)->supplierListButton(),
-                              Qt::LeftButton);
-            break;
-        }
-        QTest::qWait(0);
-    }
-
     AppEnvironment m_env;
 };
 

@@ -398,34 +398,25 @@ void minimumSize() {
         GetClientRect(window, &client);
         return client;
     };
-    check::currentCase = "with a minimum";
-    {
-        RunnerProcess runner({L"", 96, L"", false, L"1100x620"});
+    for (const std::wstring minimum : {L"1100x620", L""}) {
+        check::currentCase = minimum.empty() ? "without a minimum" : "with a minimum";
+        RunnerProcess runner({L"", 96, L"", false, minimum});
         CHECK(runner.waitForEvent(isShownFrame));
         HWND window = runner.window();
         CHECK(window != nullptr);
         if (window == nullptr)
             return;
         RECT client = clientAfterResize(window, 300, 200);
-        CHECK_EQ(client.right, 1100);
-        CHECK_EQ(client.bottom, 620);
-        CHECK(eventually([&] { return viewFillsClient(window); }));
-        CHECK(!eventsStartingWith(runner, "minimum-query").empty());
-        client = clientAfterResize(window, 1500, 900);
-        CHECK(client.right > 1100 && client.bottom > 620);
-        runner.close();
-        CHECK(runner.waitForExit() == std::optional<DWORD>(0));
-    }
-    check::currentCase = "without one";
-    {
-        RunnerProcess runner({});
-        CHECK(runner.waitForEvent(isShownFrame));
-        HWND window = runner.window();
-        CHECK(window != nullptr);
-        if (window == nullptr)
-            return;
-        const RECT client = clientAfterResize(window, 300, 200);
-        CHECK(client.right < 300 && client.bottom < 200);
+        if (minimum.empty()) {
+            CHECK(client.right < 300 && client.bottom < 200);
+        } else {
+            CHECK_EQ(client.right, 1100);
+            CHECK_EQ(client.bottom, 620);
+            CHECK(eventually([&] { return viewFillsClient(window); }));
+            CHECK(!eventsStartingWith(runner, "minimum-query").empty());
+            client = clientAfterResize(window, 1500, 900);
+            CHECK(client.right > 1100 && client.bottom > 620);
+        }
         runner.close();
         CHECK(runner.waitForExit() == std::optional<DWORD>(0));
     }
