@@ -1,6 +1,7 @@
 #include "platform/desktop_screen.h"
 
 #include "core/constants/app_colors.h"
+#include "core/constants/component_size.h"
 #include "core/data/repositories/network_repository.h"
 #include "core/services/dio_api_services.h"
 #include "core/services/dio_client_network.h"
@@ -59,6 +60,8 @@ DesktopScreen::DesktopScreen(QWidget* parent)
     theme.setColor(QPalette::ButtonText, AppColors::blue);
     setPalette(theme);
     setAutoFillBackground(true);
+    // The window that holds the screen cannot be made smaller than this.
+    setMinimumSize(ComponentSize::kMinimumWindowSize);
 
     // Keys are judged for the whole application, dialogs and notices included.
     ScannerBurstFilter::installFor(this);

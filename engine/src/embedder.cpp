@@ -11,6 +11,8 @@
 #include <QFuture>
 #include <QPromise>
 #include <QThreadPool>
+#include <QWidget>
+#include <QtMath>
 
 #include <memory>
 
@@ -151,6 +153,16 @@ void TavrelViewControllerForceRedraw(TavrelViewControllerRef controller) {
 void* TavrelViewGetNativeWindow(TavrelViewRef view) {
     auto* widget = reinterpret_cast<QWidget*>(view);
     return reinterpret_cast<void*>(widget->winId());
+}
+
+void TavrelViewGetMinimumSize(TavrelViewRef view, int* width, int* height) {
+    auto* widget = reinterpret_cast<QWidget*>(view);
+    // The application's layout sets the view's minimum once it is laid out; its hint counts
+    // before that.
+    const QSize logical = widget->minimumSize().expandedTo(widget->minimumSizeHint());
+    const qreal ratio = widget->devicePixelRatioF();
+    *width = qCeil(qMax(0, logical.width()) * ratio);
+    *height = qCeil(qMax(0, logical.height()) * ratio);
 }
 
 void TavrelViewSetTitle(TavrelViewRef view, const char* title) {

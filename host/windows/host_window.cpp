@@ -2,6 +2,7 @@
 
 #include "plugin_registrant.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -61,5 +62,28 @@ LRESULT HostWindow::messageHandler(HWND window, UINT message, WPARAM wparam,
     }
     if (message == WM_FONTCHANGE && m_controller)
         TavrelEngineReloadSystemFonts(TavrelViewControllerGetEngine(m_controller.get()));
+    if (message == WM_GETMINMAXINFO && m_controller) {
+        keepMinimumSize(window, *reinterpret_cast<MINMAXINFO*>(lparam));
+        return 0;
+    }
     return Win32Window::messageHandler(window, message, wparam, lparam);
+}
+
+// The client area stays at least as large as the application's content needs; the frame
+// around it is taken as it is now, so the DPI and the style count as they are.
+void HostWindow::keepMinimumSize(HWND window, MINMAXINFO& limits) const {
+    TavrelViewRef view = TavrelViewControllerGetView(m_controller.get());
+    if (view == nullptr || IsIconic(window))
+        return;
+    int width = 0;
+    int height = 0;
+    TavrelViewGetMinimumSize(view, &width, &height);
+    RECT outer{};
+    RECT client{};
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &client);
+    const LONG frameWidth = (outer.right - outer.left) - (client.right - client.left);
+    const LONG frameHeight = (outer.bottom - outer.top) - (client.bottom - client.top);
+    limits.ptMinTrackSize.x = std::max<LONG>(limits.ptMinTrackSize.x, width + frameWidth);
+    limits.ptMinTrackSize.y = std::max<LONG>(limits.ptMinTrackSize.y, height + frameHeight);
 }

@@ -20,6 +20,8 @@ protected:
     void onDestroy() override;
 
 private:
+    void keepMinimumSize(HWND window, MINMAXINFO& limits) const;
+
     struct ControllerDeleter {
         void operator()(TavrelViewControllerRef controller) const {
             TavrelViewControllerDestroy(controller);

@@ -8,7 +8,9 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
+#include <QtMath>
 
 namespace {
 
@@ -153,6 +155,28 @@ private Q_SLOTS:
         QTest::addColumn<bool>("withInterface");
         QTest::newRow("interface after 300 ms") << QByteArray("300") << true;
         QTest::newRow("no interface") << QByteArray() << false;
+    }
+
+    // What the application's layout asks for, in physical pixels, for a host that holds the
+    // view in a window of its own.
+    void viewReportsTheMinimumOfItsContent() {
+        TavrelViewControllerRef controller = TavrelViewControllerCreate(1280, 720, createEngine());
+        QVERIFY(controller);
+        TavrelViewRef view = TavrelViewControllerGetView(controller);
+        int width = -1;
+        int height = -1;
+        TavrelViewGetMinimumSize(view, &width, &height);
+        QCOMPARE(QSize(width, height), QSize(0, 0));
+        auto* root = reinterpret_cast<QWidget*>(view);
+        auto* layout = new QVBoxLayout(root);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* content = new QWidget;
+        content->setMinimumSize(1024, 600);
+        layout->addWidget(content);
+        TavrelViewGetMinimumSize(view, &width, &height);
+        const qreal ratio = root->devicePixelRatioF();
+        QCOMPARE(QSize(width, height), QSize(qCeil(1024 * ratio), qCeil(600 * ratio)));
+        TavrelViewControllerDestroy(controller);
     }
 
     void viewFailsWhenTheApplicationCannotStart() {

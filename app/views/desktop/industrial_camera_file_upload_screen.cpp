@@ -199,13 +199,24 @@ void IndustrialCameraFileUploadScreen::resizeEvent(QResizeEvent* event) {
 
 void IndustrialCameraFileUploadScreen::updateSizes() {
     const int controlWidth = static_cast<int>(width() * kControlWidthFactor);
-    const QSize tile(controlWidth, static_cast<int>(height() * kTileHeightFactor));
+    m_retake->setButtonWidth(controlWidth);
+    m_weiter->setButtonWidth(controlWidth);
+    // 70 % of the height, or less where the header, the lines under it and the buttons (which
+    // grow when a label wraps) would otherwise be pushed below the window's edge.
+    QLayout* body = m_pictureArea->parentWidget()->layout();
+    // Laid out now, so that the buttons' new heights count.
+    body->activate();
+    const int besidesTile =
+        m_titleBar->height() + body->minimumSize().height() - m_pictureArea->height();
+    // Below the window's minimum size the page scrolls instead.
+    const int tileHeight =
+        qMax(qMin(static_cast<int>(height() * kTileHeightFactor), height() - besidesTile),
+             m_captureTile->minimumSizeHint().height());
+    const QSize tile(controlWidth, tileHeight);
     m_pictureArea->setFixedSize(tile);
     // The stack sizes only the page it shows; the preview needs its size before that.
     m_preview->resize(tile);
     m_preview->setMaximumPictureWidth(height() / 2);
-    m_retake->setButtonWidth(controlWidth);
-    m_weiter->setButtonWidth(controlWidth);
     if (m_capturedImage)
         startTask(refreshPreview());
 }
@@ -263,6 +274,8 @@ void IndustrialCameraFileUploadScreen::setCapturedImage(CapturedPhoto photo) {
     m_turnInstruction->hide();
     m_wholePhoto->show();
     m_retake->show();
+    // A label of "retake" that wraps makes the row of buttons higher.
+    updateSizes();
     m_weiter->setOnTap([this] { startTask(upload()); });
     if (tileHadFocus || !focusWidget() || !isAncestorOf(focusWidget()))
         m_weiter->setFocus();

@@ -75,6 +75,10 @@ TavrelViewControllerHandleTopLevelWindowProc(TavrelViewControllerRef controller,
 
 // The native window of the view (an HWND on Windows, an X11 window id elsewhere).
 TAVREL_ENGINE_EXPORT void* TavrelViewGetNativeWindow(TavrelViewRef view);
+// The smallest size, in physical pixels, at which the application shows its content whole;
+// 0 x 0 while it asks for none. A host whose own window holds the view keeps its client area
+// at least this large; a view that is the top-level window keeps itself so.
+TAVREL_ENGINE_EXPORT void TavrelViewGetMinimumSize(TavrelViewRef view, int* width, int* height);
 
 // Hosts without a native window of their own (Linux) let the view be the top-level window.
 TAVREL_ENGINE_EXPORT void TavrelViewSetTitle(TavrelViewRef view, const char* title);

@@ -9,6 +9,7 @@
 #include "core/util/loading_utils.h"
 #include "core/util/navigator.h"
 #include "desktop_probe.h"
+#include "screen_walk.h"
 #include "test_support.h"
 #include "views/desktop/home_screen.h"
 #include "views/desktop/login_screen.h"
@@ -29,17 +30,6 @@
 #include <cmath>
 
 namespace {
-
-enum class Screen {
-    signIn,
-    home,
-    details,
-    support,
-    alternateSignIn,
-    alternateHome,
-    settings,
-    language
-};
 
 double luminance(QColor color) {
     auto channel = [](double c) {
@@ -280,49 +270,11 @@ private:
 
     QWidget* open(DesktopScreen& desktop, Screen screen) {
         show(desktop);
-        Navigator* navigator = desktop.navigator();
-        switch (screen) {
-        case Screen::signIn:
-            navigator->pushAndRemoveUntil(Route::page(new LoginScreen));
-            break;
-        case Screen::home:
-            openHome(desktop);
-            break;
-        case Screen::details:
-            openHome(desktop);
-            navigator->pushNamed("userDetails",
-                                 ImgCheckResponseWrapper{"No", "4006381333931", "Nordwerk", "L-1"});
-            break;
-        case Screen::support:
-            navigator->pushAndRemoveUntil(Route::page(new LoginScreen));
-            navigator->pushNamed("support");
-            break;
-        case Screen::alternateSignIn:
-            navigator->pushAndRemoveUntil(Route::page(new LoginPage));
-            break;
-        case Screen::alternateHome:
-        case Screen::settings:
-        case Screen::language:
-            navigator->pushAndRemoveUntil(Route::page(new LoginPage));
-            navigator->push(Route::page(new mobile::HomeScreen));
-            break;
-        }
-        QTest::qWait(0);
-        if (screen == Screen::settings || screen == Screen::language) {
-            QTest::mouseClick(top<mobile::HomeScreen>(desktop)->settingsButton(), Qt::LeftButton);
-            QTest::qWait(0);
-        }
-        if (screen == Screen::language) {
-            QTest::mouseClick(top<SettingsScreen>(desktop)->languageTile(), Qt::LeftButton);
-            QTest::qWait(0);
-        }
-        return navigator->topRoute()->widget();
+        return openScreen(desktop, screen);
     }
 
     AppEnvironment m_env;
 };
-
-Q_DECLARE_METATYPE(Screen)
 
 TAVREL_TEST_MAIN(TestKeyboardFlow)
 #include "test_keyboard_flow.moc"

@@ -1,5 +1,6 @@
 #include "app_config.h"
 #include "configuration.h"
+#include "core/constants/component_size.h"
 #include "core/services/preferences_store.h"
 #include "core/services/service_locator.h"
 #include "core/services/shared_preferences_service.h"
@@ -35,6 +36,7 @@
 #include "views/mobile/Screen/supplier_list_screen.h"
 #include "views/mobile/Screen/underlined_field.h"
 
+#include <QAccessible>
 #include <QCoroTask>
 #include <QListWidget>
 #include <QRadioButton>
@@ -140,7 +142,7 @@ private Q_SLOTS:
     void sizesFollowTheWindow_data() {
         QTest::addColumn<QSize>("window");
         QTest::newRow("full size") << QSize(1280, 720);
-        QTest::newRow("small window") << QSize(800, 500);
+        QTest::newRow("smallest window") << ComponentSize::kMinimumWindowSize;
     }
 
     void sizesFollowTheWindow() {
@@ -375,6 +377,63 @@ private Q_SLOTS:
         QTest::keyClick(list->rows()[1], Qt::Key_Enter);
         QTRY_COMPARE(marks(*list), (QList<bool>{false, true, false}));
         QCOMPARE(languageCard()->selectedModel().localeValue, QString("EN"));
+    }
+
+    void languageRowsAreOneChoiceToAssistiveTechnology_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("accessible press") << "press";
+        QTest::newRow("accessible toggle") << "toggle";
+        QTest::newRow("Space") << "Space";
+        QTest::newRow("click") << "click";
+        QTest::newRow("arrow keys") << "Down";
+    }
+
+    // A screen reader sees one group of radio buttons with the current language checked, and
+    // a row chosen in any way is the language that "Ja" applies.
+    void languageRowsAreOneChoiceToAssistiveTechnology() {
+        QFETCH(QString, way);
+        openLanguageScreen();
+        CheckboxListView* list = languageCard()->listView();
+        const auto announced = [list] {
+            QList<std::pair<QAccessible::Role, bool>> rows;
+            for (QRadioButton* row : list->rows()) {
+                QAccessibleInterface* access = QAccessible::queryAccessibleInterface(row);
+                rows.append({access->role(), access->state().checked});
+            }
+            return rows;
+        };
+        using Rows = QList<std::pair<QAccessible::Role, bool>>;
+        constexpr auto radio = QAccessible::RadioButton;
+        QCOMPARE(announced(), (Rows{{radio, true}, {radio, false}, {radio, false}}));
+
+        QRadioButton* romanian = list->rows()[2];
+        QAccessibleActionInterface* actions =
+            QAccessible::queryAccessibleInterface(romanian)->actionInterface();
+        QVERIFY(actions);
+        if (way == "press")
+            actions->doAction(QAccessibleActionInterface::pressAction());
+        else if (way == "toggle")
+            actions->doAction(QAccessibleActionInterface::toggleAction());
+        else if (way == "Space")
+            QTest::keyClick(romanian, Qt::Key_Space);
+        else if (way == "Down")
+            // The group is one tab stop, its checked row; the arrows move the choice.
+            for (QRadioButton* row : list->rows().mid(0, 2)) {
+                row->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(row, Qt::Key_Down);
+            }
+        else
+            QTest::mouseClick(romanian, Qt::LeftButton);
+        QTRY_COMPARE(announced(), (Rows{{radio, false}, {radio, false}, {radio, true}}));
+        QCOMPARE(languageCard()->selectedModel().localeCode, QString("ro_RO"));
+        // Toggling the checked row again leaves it the choice.
+        actions->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(announced(), (Rows{{radio, false}, {radio, false}, {radio, true}}));
+
+        QTest::mouseClick(languageCard()->confirmButton(), Qt::LeftButton);
+        answerDialog(*m_desktop, "Ja");
+        QTRY_VERIFY(top<SplashScreen>(*m_desktop));
+        QCOMPARE(m_scope->currentLocale().toString(), QString("ro_RO"));
     }
 
     void flagsAreDrawnSharpAtAnyPixelRatio_data() {

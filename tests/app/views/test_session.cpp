@@ -1,6 +1,7 @@
 #include "app_config.h"
 #include "configuration.h"
 #include "core/constants/app_colors.h"
+#include "core/constants/component_size.h"
 #include "core/data/repositories/network_repository.h"
 #include "core/services/dio_client_network.h"
 #include "core/services/service_locator.h"
@@ -275,19 +276,19 @@ private Q_SLOTS:
         const QString screenshots = qEnvironmentVariable("TAVREL_SCREENSHOTS");
         if (!screenshots.isEmpty()) {
             desktop.grab().save(screenshots + "/login_page_1280x720.png");
-            desktop.resize(800, 500);
-            QTRY_COMPARE(page->width(), 800);
-            desktop.grab().save(screenshots + "/login_page_800x500.png");
+            desktop.resize(ComponentSize::kMinimumWindowSize);
+            QTRY_COMPARE(page->width(), ComponentSize::kMinimumWindowSize.width());
+            desktop.grab().save(screenshots + "/login_page_minimum.png");
         }
     }
 
-    void smallWindowScrollsInsteadOfSqueezing_data() {
+    void smallestWindowNeitherScrollsNorSqueezes_data() {
         QTest::addColumn<QSize>("size");
-        QTest::newRow("800 x 500") << QSize(800, 500);
+        QTest::newRow("minimum") << ComponentSize::kMinimumWindowSize;
         QTest::newRow("full size") << QSize(1280, 720);
     }
 
-    void smallWindowScrollsInsteadOfSqueezing() {
+    void smallestWindowNeitherScrollsNorSqueezes() {
         QFETCH(QSize, size);
         DesktopScreen desktop;
         desktop.resize(size);
@@ -304,7 +305,7 @@ private Q_SLOTS:
                  QStringList{"Anmeldung"});
         auto* scroll = login->findChild<QScrollArea*>();
         QVERIFY(scroll);
-        QCOMPARE(scroll->verticalScrollBar()->maximum() > 0, size.height() < 600);
+        QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
         const QString screenshots = qEnvironmentVariable("TAVREL_SCREENSHOTS");
         if (!screenshots.isEmpty())
             desktop.grab().save(QStringLiteral("%1/login_screen_%2x%3.png")

@@ -291,8 +291,9 @@ romanian_through_the_alternate_views() { # SIMULATOR_DIR PREFERENCES SCREENSHOT
   wait_for 30 "settings" log_has_at_least 'screen: SettingsScreen' 1
   xdotool key --delay 100 Tab Return
   wait_for 30 "language choice" log_has_at_least 'screen: ChangeQuestionsLanguageScreen' 1
-  # Back, DE, EN, RO; Space chooses it, then "Confirm", and in the dialog from "No" to "Yes".
-  xdotool key --delay 100 Tab Tab Tab space
+  # From Back into the languages, one tab stop at the checked DE; the arrows choose EN, then RO;
+  # then "Confirm", and in the dialog from "No" to "Yes".
+  xdotool key --delay 100 Tab Down Down
   xdotool key --delay 100 Tab Return
   wait_for 30 "confirmation dialog" log_has_at_least 'screen: DialogBarrier' 1
   sleep 0.5

@@ -42,6 +42,7 @@ RunnerProcess::RunnerProcess(const Options& options) : m_logPath(freshLogPath())
     setOrClear(L"TAVREL_TEST_ENGINE_LOG", m_logPath);
     setOrClear(L"TAVREL_TEST_ENGINE_DPI", std::to_wstring(options.dpi));
     setOrClear(L"TAVREL_TEST_ENGINE_FAIL", options.failing);
+    setOrClear(L"TAVREL_TEST_ENGINE_MINIMUM", options.minimum);
     if (!options.debugged) {
         start(program, commandLine, false);
         return;

@@ -20,6 +20,8 @@ public:
         std::wstring failing;
         // Started under this program as its debugger.
         bool debugged = false;
+        // The minimum size the engine's view reports, "WIDTHxHEIGHT"; none when empty.
+        std::wstring minimum{};
     };
 
     explicit RunnerProcess(const Options& options);

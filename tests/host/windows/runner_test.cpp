@@ -388,6 +388,40 @@ void windowBehaviour() {
     CHECK(runner.waitForExit() == std::optional<DWORD>(0));
 }
 
+// The window cannot be made smaller than the view's content needs: its client area keeps the
+// view's minimum, and larger sizes stay the user's choice.
+void minimumSize() {
+    const auto clientAfterResize = [](HWND window, int width, int height) {
+        SetWindowPos(window, nullptr, 0, 0, width, height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT client{};
+        GetClientRect(window, &client);
+        return client;
+    };
+    for (const std::wstring minimum : {L"1100x620", L""}) {
+        check::currentCase = minimum.empty() ? "without a minimum" : "with a minimum";
+        RunnerProcess runner({L"", 96, L"", false, minimum});
+        CHECK(runner.waitForEvent(isShownFrame));
+        HWND window = runner.window();
+        CHECK(window != nullptr);
+        if (window == nullptr)
+            return;
+        RECT client = clientAfterResize(window, 300, 200);
+        if (minimum.empty()) {
+            CHECK(client.right < 300 && client.bottom < 200);
+        } else {
+            CHECK_EQ(client.right, 1100);
+            CHECK_EQ(client.bottom, 620);
+            CHECK(eventually([&] { return viewFillsClient(window); }));
+            CHECK(!eventsStartingWith(runner, "minimum-query").empty());
+            client = clientAfterResize(window, 1500, 900);
+            CHECK(client.right > 1100 && client.bottom > 620);
+        }
+        runner.close();
+        CHECK(runner.waitForExit() == std::optional<DWORD>(0));
+    }
+}
+
 // This program is a windowed one without a console of its own, as the runner is when
 // started from the desktop.
 void console() {
@@ -562,9 +596,9 @@ void resources() {
 
 int wmain(int argc, wchar_t** argv) {
     const std::map<std::wstring, void (*)()> groups{
-        {L"geometry", &geometry},      {L"startup", &startup}, {L"arguments", &arguments},
-        {L"failures", &failures},      {L"theme", &theme},     {L"resources", &resources},
-        {L"window", &windowBehaviour}, {L"console", &console},
+        {L"geometry", &geometry},      {L"startup", &startup},     {L"arguments", &arguments},
+        {L"failures", &failures},      {L"theme", &theme},         {L"resources", &resources},
+        {L"window", &windowBehaviour}, {L"minimum", &minimumSize}, {L"console", &console},
     };
     const auto group = argc == 2 ? groups.find(argv[1]) : groups.end();
     if (group == groups.end()) {

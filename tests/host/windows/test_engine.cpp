@@ -3,6 +3,7 @@
 // "frame" only when a redraw is forced. Environment:
 //   TAVREL_TEST_ENGINE_LOG   the file the events go to
 //   TAVREL_TEST_ENGINE_DPI   what every monitor reports (default 96)
+//   TAVREL_TEST_ENGINE_MINIMUM  the view's minimum size, "WIDTHxHEIGHT" (default none, 0 x 0)
 //   TAVREL_TEST_ENGINE_FAIL  "engine", "controller" or "view": that part cannot be created
 #include "dwm_attribute_recorder.h"
 #include "event_log.h"
@@ -273,6 +274,15 @@ bool TavrelViewControllerHandleTopLevelWindowProc(TavrelViewControllerRef contro
 
 void* TavrelViewGetNativeWindow(TavrelViewRef view) {
     return view->window;
+}
+
+void TavrelViewGetMinimumSize(TavrelViewRef, int* width, int* height) {
+    *width = 0;
+    *height = 0;
+    const std::string minimum = environment(L"TAVREL_TEST_ENGINE_MINIMUM");
+    if (std::sscanf(minimum.c_str(), "%dx%d", width, height) != 2)
+        *width = *height = 0;
+    logEvent("minimum-query " + std::to_string(*width) + "x" + std::to_string(*height));
 }
 
 void TavrelViewSetTitle(TavrelViewRef, const char*) {}

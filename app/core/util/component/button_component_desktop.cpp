@@ -9,6 +9,9 @@
 namespace {
 constexpr int kHeight = 60;
 constexpr int kLabelPadding = 8;
+// A label of one line keeps this far from the ends: the pill curves away from it only above
+// and below the line.
+constexpr int kOneLineInset = 8;
 } // namespace
 
 ButtonComponentDesktop::ButtonComponentDesktop(const QString& buttonType, const QString& text,
@@ -30,6 +33,8 @@ ButtonComponentDesktop::ButtonComponentDesktop(const QString& buttonType, const 
 void ButtonComponentDesktop::setButtonWidth(std::optional<double> width) {
     m_width = width;
     setFixedWidth(sizeHint().width());
+    // At once, so that a screen laying out around the button knows its height.
+    fitHeight();
 }
 
 QColor ButtonComponentDesktop::fillColor() const {
@@ -48,11 +53,16 @@ void ButtonComponentDesktop::resizeEvent(QResizeEvent* event) {
 
 // A label that wraps would be cut off by the usual height.
 void ButtonComponentDesktop::fitHeight() {
-    const int labelHeight = label()->heightForWidth(width() - kHeight);
+    const int labelHeight = label()->heightForWidth(labelRect().width());
     setFixedHeight(qMax(kHeight, labelHeight + 2 * kLabelPadding));
 }
 
+// A label of several lines keeps clear of the rounded ends, whose curve reaches its first and
+// last line.
 QRect ButtonComponentDesktop::labelRect() const {
+    const QRect oneLine = rect().adjusted(kOneLineInset, 0, -kOneLineInset, 0);
+    if (label()->linesForWidth(oneLine.width()).size() <= 1)
+        return oneLine;
     return rect().adjusted(kHeight / 2, 0, -kHeight / 2, 0);
 }
 

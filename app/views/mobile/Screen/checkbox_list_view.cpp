@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
 
@@ -20,11 +21,11 @@ constexpr int kIndicatorSpace = 48;
 const TextStyle kValueStyle{QStringLiteral("Roboto"), 16, QFont::Medium, false, 1.0,
                             AppColors::black};
 
-// One row: radio mark, flag and value. The whole row takes a tap, Space or Enter.
+// One row: radio mark, flag and value. The whole row takes a tap, Space or Enter. The rows of
+// a list are siblings and exclusive, so assistive technology sees a group of radio buttons.
 class LocaleRow : public QRadioButton {
 public:
     explicit LocaleRow(const LocaleModel& model) {
-        setAutoExclusive(false);
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(kRowHeight);
@@ -86,7 +87,13 @@ CheckboxListView::CheckboxListView(const QString& selectedLocaleValue, OnChanged
     column->setSpacing(0);
     for (int i = 0; i < m_localeList.size(); ++i) {
         auto* row = new LocaleRow(m_localeList[i]);
+        // A click (Space, Enter and assistive technology's press end in one) and a toggle
+        // (assistive technology's, or arrow keys) both choose the row.
         connect(row, &QAbstractButton::clicked, this, [this, i] { choose(i); });
+        connect(row, &QAbstractButton::toggled, this, [this, i](bool checked) {
+            if (checked)
+                choose(i);
+        });
         column->addWidget(row);
         m_rows << row;
     }
@@ -105,12 +112,17 @@ int CheckboxListView::getGroupValue(int index) const {
 }
 
 void CheckboxListView::choose(int index) {
+    // A click that checks a row also toggles it; the chosen row chosen again changes nothing.
+    if (index == m_selectedIndex)
+        return;
     ErrorHooks::guard([this, index] { m_onChanged(m_localeList[index]); });
     m_selectedIndex = index;
     redraw();
 }
 
 void CheckboxListView::redraw() {
-    for (int i = 0; i < m_rows.size(); ++i)
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const QSignalBlocker quiet(m_rows[i]);
         m_rows[i]->setChecked(getGroupValue(i) == i);
+    }
 }

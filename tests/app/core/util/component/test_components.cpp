@@ -151,10 +151,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("taller");
-        // "Neues Bild aufnehmen" at 22 % of a 1280 px window takes two lines.
+        // "Neues Bild aufnehmen" fits on one line at 22 % of a 1280 px window and takes two
+        // at 22 % of the smallest window.
         QTest::newRow("one line") << "login" << 281 << false;
-        QTest::newRow("two lines") << "retake" << 281 << true;
-        QTest::newRow("two lines in a wide button") << "retake" << 600 << false;
+        QTest::newRow("one line near the ends") << "retake" << 281 << false;
+        QTest::newRow("two lines") << "retake" << 225 << true;
+        QTest::newRow("one line in a wide button") << "retake" << 600 << false;
     }
 
     void desktopButtonShowsEveryLineOfItsLabel() {
@@ -168,6 +170,8 @@ private Q_SLOTS:
         QVERIFY(button.height() >= 60);
         TextComponent* label = button.label();
         QCOMPARE(label->height(), label->heightForWidth(label->width()));
+        QCOMPARE(label->linesForWidth(label->width()).join(' ').simplified(),
+                 label->displayedText());
         QVERIFY(button.rect().contains(label->geometry()));
     }
 

@@ -1,0 +1,160 @@
+#include "app_environment.h"
+#include "core/constants/component_size.h"
+#include "core/util/component/notice_area.h"
+#include "core/util/component/text_component.h"
+#include "core/util/navigator.h"
+#include "platform/my_app_desktop.h"
+#include "screen_walk.h"
+#include "test_support.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+QRect placeIn(QWidget* window, QWidget* widget) {
+    return {widget->mapTo(window, QPoint(0, 0)), widget->size()};
+}
+
+QString describe(QWidget* widget) {
+    QString name = widget->accessibleName();
+    if (auto* text = qobject_cast<TextComponent*>(widget))
+        name = text->displayedText();
+    return QStringLiteral("%1 \"%2\"").arg(widget->metaObject()->className(), name);
+}
+
+// What is wrong with |widget| as shown in |window|: outside it, partly outside a parent, or a
+// text cut or given fewer lines than it needs.
+QStringList faultsOf(QWidget* window, QWidget* widget) {
+    QStringList faults;
+    const QRect place = placeIn(window, widget);
+    if (!window->rect().contains(place)) {
+        faults << QStringLiteral("outside the window at (%1, %2) %3 x %4")
+                      .arg(place.x())
+                      .arg(place.y())
+                      .arg(place.width())
+                      .arg(place.height());
+    } else {
+        // A parent cuts off what lies outside it, a scroll area's viewport included.
+        for (QWidget* parent = widget->parentWidget(); parent && parent != window;
+             parent = parent->parentWidget())
+            if (!placeIn(window, parent).contains(place)) {
+                faults << QStringLiteral("partly outside its %1")
+                              .arg(parent->metaObject()->className());
+                break;
+            }
+    }
+    if (auto* text = qobject_cast<TextComponent*>(widget)) {
+        const QStringList lines = text->linesForWidth(text->width());
+        if (lines.join(' ').simplified() != text->displayedText().simplified())
+            faults << QStringLiteral("cut to \"%1\"").arg(lines.join('|'));
+        if (text->heightForWidth(text->width()) > text->height())
+            faults << QStringLiteral("%1 lines in %2 px").arg(lines.size()).arg(text->height());
+    }
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        const int needed = label->wordWrap() ? label->heightForWidth(label->width())
+                                             : label->minimumSizeHint().height();
+        if (!label->wordWrap() && label->sizeHint().width() > label->width())
+            faults << QStringLiteral("%1 px wide in %2")
+                          .arg(label->sizeHint().width())
+                          .arg(label->width());
+        if (needed > label->height())
+            faults << QStringLiteral("%1 px high in %2").arg(needed).arg(label->height());
+    }
+    return faults;
+}
+
+bool isControlOrText(QWidget* widget) {
+    return qobject_cast<QAbstractButton*>(widget) || qobject_cast<TextComponent*>(widget) ||
+           qobject_cast<QLabel*>(widget) || qobject_cast<QLineEdit*>(widget) ||
+           qobject_cast<QPlainTextEdit*>(widget);
+}
+
+} // namespace
+
+class TestWindowFit : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { m_env.reset(); }
+
+    // As in the program: the engine's view holds the outer shell in its layout, so the view
+    // (on Linux the window itself) cannot be made smaller than the screens need.
+    void windowCannotBeMadeSmallerThanItsScreensNeed() {
+        QWidget view;
+        auto* layout = new QVBoxLayout(&view);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new MyAppDesktop);
+        view.resize(1280, 720);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.minimumSize(), ComponentSize::kMinimumWindowSize);
+        view.resize(640, 480);
+        QCOMPARE(view.size(), ComponentSize::kMinimumWindowSize);
+        view.resize(1100, 480);
+        QCOMPARE(view.size(), QSize(1100, ComponentSize::kMinimumWindowSize.height()));
+    }
+
+    void everyScreenShowsItsContentWhole_data() {
+        QTest::addColumn<Screen>("screen");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QString>("locale");
+        const QList<std::pair<QString, QSize>> sizes{{"minimum", ComponentSize::kMinimumWindowSize},
+                                                     {"1280x720", {1280, 720}},
+                                                     {"1920x1080", {1920, 1080}}};
+        for (const char* locale : {"de_DE", "ro_RO", "en_US"})
+            for (const auto& [sizeName, size] : sizes)
+                for (int screen = 0; screen <= static_cast<int>(Screen::supplierList); ++screen)
+                    QTest::addRow("%s %s %s", locale, qPrintable(sizeName),
+                                  qPrintable(nameOf(Screen(screen))))
+                        << Screen(screen) << size << QString::fromLatin1(locale);
+    }
+
+    // Every screen and dialog, in every language, at the smallest window, the default size and
+    // full HD: no scroll bar, every control and text inside the window and its parents, no text
+    // cut. TAVREL_SCREENSHOTS=<folder> keeps a picture of each for looking at.
+    void everyScreenShowsItsContentWhole() {
+        QFETCH(Screen, screen);
+        QFETCH(QSize, window);
+        QFETCH(QString, locale);
+        QCoro::waitFor(m_env.scope->setLocale(AppLocale::parse(locale)));
+        DesktopScreen desktop;
+        desktop.resize(window);
+        desktop.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&desktop));
+        openScreen(desktop, screen);
+        QCOMPARE(desktop.size(), window);
+        QTest::qWait(0);
+
+        if (const QString folder = qEnvironmentVariable("TAVREL_SCREENSHOTS"); !folder.isEmpty())
+            desktop.grab().save(QDir(folder).filePath(QStringLiteral("%1-%2x%3-%4.png")
+                                                          .arg(locale)
+                                                          .arg(window.width())
+                                                          .arg(window.height())
+                                                          .arg(nameOf(screen).replace(' ', '_'))));
+        QStringList faults;
+        for (QScrollBar* bar : desktop.findChildren<QScrollBar*>())
+            if (bar->isVisibleTo(&desktop) && bar->maximum() > 0)
+                faults << QStringLiteral("a scroll bar of %1").arg(bar->maximum());
+        QWidget* shown = desktop.navigator()->topRoute()->widget();
+        QList<QWidget*> checked = shown->findChildren<QWidget*>();
+        checked += desktop.noticeArea()->findChildren<QWidget*>();
+        for (QWidget* widget : checked) {
+            if (!isControlOrText(widget) || !widget->isVisibleTo(&desktop))
+                continue;
+            for (const QString& fault : faultsOf(&desktop, widget))
+                faults << describe(widget) + ": " + fault;
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+private:
+    AppEnvironment m_env;
+};
+
+TAVREL_TEST_MAIN(TestWindowFit)
+#include "test_window_fit.moc"
