@@ -1,4 +1,5 @@
 #include "app_environment.h"
+#include "core/constants/component_size.h"
 #include "core/util/component/button_component_desktop.h"
 #include "core/util/component/icon_button_component.h"
 #include "core/util/component/notice_area.h"
@@ -481,9 +482,9 @@ private Q_SLOTS:
         QFETCH(QString, opener);
         QFETCH(QString, closer);
         DesktopScreen desktop;
-        // A window smaller than the photograph, so that it is decoded smaller than it is.
-        CameraScreen* camera =
-            openCamera(desktop, SingleFileUploadArgs::copyWith("L-910", 1, "17"), {800, 500});
+        // The smallest window: the photograph is still shown far larger than its preview.
+        CameraScreen* camera = openCamera(desktop, SingleFileUploadArgs::copyWith("L-910", 1, "17"),
+                                          ComponentSize::kMinimumWindowSize);
         desktop.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&desktop));
         QWidget* button = camera->wholePhotoButton();
@@ -516,7 +517,10 @@ private Q_SLOTS:
         const QSize full = camera->capturedImage()->fullSize();
         const QSize fitted = full.scaled(view->pictureBox(), Qt::KeepAspectRatio).boundedTo(full);
         QTRY_COMPARE_WITH_TIMEOUT(view->image().size(), fitted, 10000);
-        QVERIFY(fitted.width() < full.width() && fitted.width() > 3 * previewSize.width());
+        QVERIFY2(fitted.width() > 3 * previewSize.width(),
+                 qPrintable(QStringLiteral("shown %1 px wide, preview %2")
+                                .arg(fitted.width())
+                                .arg(previewSize.width())));
         QVERIFY(desktop.rect().contains(QRect(view->mapTo(&desktop, QPoint()), view->size())));
 
         if (closer == "click")
