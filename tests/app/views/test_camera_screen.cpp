@@ -512,10 +512,11 @@ private Q_SLOTS:
         auto* view = qobject_cast<WholePhotoView*>(desktop.navigator()->topRoute()->content());
         QVERIFY(view);
         QCOMPARE(QApplication::focusWidget(), view);
-        // Decoded at its own size on a worker: at first the preview stands in.
-        QCOMPARE(view->image().size(), previewSize);
+        // Decoded at its own size on a worker (a fast one may be done already): until then
+        // the preview stands in.
         const QSize full = camera->capturedImage()->fullSize();
         const QSize fitted = full.scaled(view->pictureBox(), Qt::KeepAspectRatio).boundedTo(full);
+        QVERIFY(view->image().size() == previewSize || view->image().size() == fitted);
         QTRY_COMPARE_WITH_TIMEOUT(view->image().size(), fitted, 10000);
         QVERIFY2(fitted.width() > 3 * previewSize.width(),
                  qPrintable(QStringLiteral("shown %1 px wide, preview %2")

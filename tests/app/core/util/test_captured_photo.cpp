@@ -1,11 +1,9 @@
 #include "await_task.h"
 #include "core/util/captured_photo.h"
+#include "held_workers.h"
 #include "test_support.h"
 
 #include <QBuffer>
-#include <QScopeGuard>
-#include <QSemaphore>
-#include <QThreadPool>
 
 #include <memory>
 
@@ -58,19 +56,14 @@ private Q_SLOTS:
     // The work is handed to a worker: with every worker busy, the call still returns, and the
     // photograph is decoded once a worker is free.
     void decodingRunsOffTheCallingThread() {
-        QThreadPool* pool = QThreadPool::globalInstance();
-        const int workers = pool->maxThreadCount();
-        // Shared: a blocked worker may wake only after this function has returned.
-        auto release = std::make_shared<QSemaphore>();
-        for (int i = 0; i < workers; ++i)
-            pool->start([release] { release->acquire(); });
-        // Workers left blocked by a failed check would starve every test after this one.
-        auto unblock = qScopeGuard([&] { release->release(workers); });
+        HeldWorkers held;
         auto task = CapturedPhoto::decode(base64Of(m_jpeg), {300, 200});
+        auto larger = CapturedPhoto::previewOf(m_jpeg, {600, 400});
         QVERIFY(!task.isReady());
-        unblock.dismiss();
-        release->release(workers);
+        QVERIFY(!larger.isReady());
+        held.release();
         QCOMPARE(awaitTask(std::move(task)).preview().size(), QSize(300, 200));
+        QCOMPARE(awaitTask(std::move(larger)).size(), QSize(600, 400));
     }
 
     void whatIsNotAPhotographIsRefused_data() {
