@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/wrapper/capture_answer.h"
 #include "core/wrapper/get_camera_img_res_wrapper.h"
 #include "core/wrapper/support_response_wrapper.h"
 
 #include <QCoroTask>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 
@@ -26,6 +28,10 @@ public:
     // The answer as the request service gives it: the decoded body or the error map.
     QCoro::Task<nlohmann::ordered_json> imgCheckStatus(QString userId);
     QCoro::Task<GetCameraImgResWrapper> getCameraImageApi();
+    // The same request, its answer read as it arrives (CaptureAnswerReader) with the photograph
+    // decoded meanwhile for a preview that fits |previewBox|: neither the answer's text nor the
+    // Base64 text is held. Throws JsonTypeError for an answer that is no record.
+    QCoro::Task<CaptureAnswer> captureImage(QSize previewBox);
     QCoro::Task<SupportResponseWrapper> sendHelpAndSupportApi(QString message, QString subject);
     // The gateway's status. Throws std::invalid_argument for malformed Base64 and HttpFailure
     // for every failure of the upload.

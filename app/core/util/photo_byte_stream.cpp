@@ -1,0 +1,75 @@
+#include "core/util/photo_byte_stream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+void PhotoByteStream::restart() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_bytes = QByteArray();
+        ++m_number;
+        m_present = true;
+    }
+    m_changed.notify_all();
+}
+
+void PhotoByteStream::append(QByteArrayView bytes) {
+    if (bytes.isEmpty())
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_present)
+            m_bytes.append(bytes);
+    }
+    m_changed.notify_all();
+}
+
+void PhotoByteStream::discard() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_bytes = QByteArray();
+        if (m_present)
+            ++m_number;
+        m_present = false;
+    }
+    m_changed.notify_all();
+}
+
+void PhotoByteStream::close() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closed = true;
+    }
+    m_changed.notify_all();
+}
+
+std::uint64_t PhotoByteStream::awaitStart() {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_present || m_closed; });
+    return m_present ? m_number : 0;
+}
+
+qint64 PhotoByteStream::read(std::uint64_t number, qint64 position, char* data, qint64 max) {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [&] {
+        return m_number != number || !m_present || m_bytes.size() > position || m_closed;
+    });
+    if (m_number != number || !m_present)
+        return -1;
+    const qint64 count = std::min<qint64>(max, m_bytes.size() - position);
+    if (count <= 0)
+        return 0;
+    std::memcpy(data, m_bytes.constData() + position, static_cast<std::size_t>(count));
+    return count;
+}
+
+QByteArray PhotoByteStream::take() {
+    const std::lock_guard lock(m_mutex);
+    return std::exchange(m_bytes, QByteArray());
+}
+
+std::uint64_t PhotoByteStream::number() const {
+    const std::lock_guard lock(m_mutex);
+    return m_present ? m_number : 0;
+}
