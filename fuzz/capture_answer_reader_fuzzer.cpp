@@ -30,9 +30,8 @@ struct Outcome {
 Outcome readWhole(const QByteArray& text) {
     Outcome outcome;
     try {
-        GetCameraImgResWrapper record =
-            GetCameraImgResWrapper::fromJson(text.isEmpty() ? nlohmann::ordered_json()
-                                                            : JsonText::parse(text));
+        GetCameraImgResWrapper record = GetCameraImgResWrapper::fromJson(
+            text.isEmpty() ? nlohmann::ordered_json() : JsonText::parse(text));
         outcome.success = record.success;
         outcome.message = record.message;
         outcome.pathGiven = record.path.has_value();

@@ -63,8 +63,25 @@ StreamedPhoto::StreamedPhoto(QSize previewBox)
 }
 
 StreamedPhoto::~StreamedPhoto() {
-    if (m_stream)
+    // Not finished: the request failed, and its bytes go at once.
+    if (m_stream) {
+        m_stream->discard();
         m_stream->close();
+    }
+}
+
+StreamedPhoto& StreamedPhoto::operator=(StreamedPhoto&& other) noexcept {
+    if (this == &other)
+        return *this;
+    if (m_stream) {
+        m_stream->discard();
+        m_stream->close();
+    }
+    m_stream = std::move(other.m_stream);
+    m_previewBox = other.m_previewBox;
+    m_preview = std::move(other.m_preview);
+    m_base64 = other.m_base64;
+    return *this;
 }
 
 QCoro::Task<CapturedPhoto> StreamedPhoto::finish() {

@@ -18,10 +18,10 @@ class StreamedPhoto {
 public:
     // Starts the decoder, which waits for the first bytes.
     explicit StreamedPhoto(QSize previewBox);
-    // Ends the decoder if it still waits; its result is then dropped.
+    // Unfinished, the bytes go at once and the decoder ends; its result is dropped.
     ~StreamedPhoto();
     StreamedPhoto(StreamedPhoto&&) noexcept = default;
-    StreamedPhoto& operator=(StreamedPhoto&&) = delete;
+    StreamedPhoto& operator=(StreamedPhoto&& other) noexcept;
 
     // Where the answer's reader puts the photograph's bytes.
     PhotoByteStream& bytes() { return *m_stream; }
