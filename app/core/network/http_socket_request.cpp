@@ -134,7 +134,10 @@ void HttpSocketRequest::writeBody() {
 void HttpSocketRequest::onReadyRead() {
     if (m_finished)
         return;
-    const QByteArray bytes = m_socket.readAll();
+    // Read into the same memory each time: a new block per piece would be fresh pages.
+    m_received.resize(std::max<qint64>(m_socket.bytesAvailable(), 0));
+    m_received.resize(std::max<qint64>(m_socket.read(m_received.data(), m_received.size()), 0));
+    const QByteArrayView bytes = m_received;
     if (bytes.isEmpty())
         return;
     // The answer may come while the body is still going out, a refusal for one.

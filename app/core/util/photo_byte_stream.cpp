@@ -1,13 +1,42 @@
 #include "core/util/photo_byte_stream.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
-void PhotoByteStream::restart() {
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+// Every page touched the first time costs a fault, which on a virtual machine costs more than
+// writing it; a photograph's aligned middle may be backed by huge pages where the system
+// allows them.
+void adviseHugePages([[maybe_unused]] QByteArray& room) {
+#ifdef Q_OS_LINUX
+    constexpr std::uintptr_t kHugePage = 2 << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(room.data());
+    const std::uintptr_t from = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t to =
+        (begin + static_cast<std::uintptr_t>(room.capacity())) & ~(kHugePage - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+}
+
+} // namespace
+
+void PhotoByteStream::restart(qsizetype expectedBytes) {
+    QByteArray room;
+    if (expectedBytes > 0) {
+        room.reserve(expectedBytes);
+        adviseHugePages(room);
+    }
     {
         const std::lock_guard lock(m_mutex);
-        m_bytes = QByteArray();
+        m_bytes = std::move(room);
         ++m_number;
         m_present = true;
     }

@@ -13,7 +13,8 @@
 class PhotoByteStream {
 public:
     // A photograph starts: whatever came before is dropped (an answer may name "path" twice).
-    void restart();
+    // Room for |expectedBytes| is made at once, when they are known.
+    void restart(qsizetype expectedBytes = 0);
     void append(QByteArrayView bytes);
     // There is no photograph (the text is not Base64, "path" is not text): its bytes go.
     void discard();

@@ -50,7 +50,7 @@ StreamedPhoto::StreamedPhoto(QSize previewBox)
         if (number == 0)
             return {};
         StreamDevice device(*stream, number);
-        device.open(QIODevice::ReadOnly);
+        device.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         Preview preview{.photoNumber = number, .image = {}, .fullSize = {}};
         try {
             preview.image = CapturedPhoto::readPreview(device, previewBox, &preview.fullSize);

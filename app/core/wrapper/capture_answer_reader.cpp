@@ -47,6 +47,10 @@ bool CaptureAnswerReader::read(const HttpAnswerParser& answer, QByteArrayView by
     const QByteArray coding = answer.header("content-encoding").toLower();
     if (!coding.isEmpty() && coding != "identity")
         return fail("a compressed answer");
+    // The photograph is at most three quarters of what is left of an answer of known length.
+    const QByteArray length = answer.header("content-length");
+    m_expectedPhotoBytes =
+        length.isEmpty() ? 0 : (length.toLongLong() - answer.bodyBytes() + bytes.size()) / 4 * 3;
     return feed(bytes);
 }
 
@@ -261,7 +265,7 @@ void CaptureAnswerReader::memberValue(Kind kind, bool isTrue) {
         m_base64 = Base64Decoder();
         m_decoded.resize(0);
         if (kind == Kind::string)
-            m_photo.restart();
+            m_photo.restart(std::max<qint64>(m_expectedPhotoBytes, 0));
         else
             m_photo.discard();
         break;

@@ -103,6 +103,8 @@ private:
     std::optional<std::string> m_message;
     std::string m_messageText;
     Path m_path = Path::unset;
+    // What the answer's length leaves room for, from the piece being read on; 0 when unknown.
+    qint64 m_expectedPhotoBytes = 0;
     Base64Decoder m_base64;
     QByteArray m_decoded;
 };

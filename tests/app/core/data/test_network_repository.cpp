@@ -1,22 +1,15 @@
 #include "await_task.h"
 #include "core/network/http_failure.h"
+#include "endless_capture_server.h"
 #include "json_printing.h"
 #include "service_environment.h"
 #include "test_support.h"
 
 #include "stdout_capture.h"
 
-#include <QBuffer>
 #include <QDir>
-#include <QImage>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
@@ -36,74 +29,6 @@ qint64 heapInUse() {
     return static_cast<qint64>(info.uordblks + info.hblkhd);
 #endif
 }
-
-// A capture service of our own on loopback: one connection, answered with a chunked body of
-// |megabytes| MB that opens a record with |photoStart| as the start of "path" and then is
-// nothing but valid Base64, until the client goes.
-class EndlessCaptureServer {
-public:
-    EndlessCaptureServer(QByteArray photoStart, int megabytes)
-        : m_photoStart(std::move(photoStart)) {
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        bind(m_listener, reinterpret_cast<sockaddr*>(&address), length);
-        listen(m_listener, 1);
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this, megabytes] { serve(megabytes); });
-    }
-    ~EndlessCaptureServer() {
-        shutdown(m_listener, SHUT_RDWR);
-        m_thread.join();
-        close(m_listener);
-    }
-    QUrl url() const {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1/CaptureImage").arg(m_port));
-    }
-    qint64 bytesSent() const { return m_sent; }
-
-private:
-    void serve(int megabytes) {
-        const int connection = accept(m_listener, nullptr, nullptr);
-        if (connection < 0)
-            return;
-        char request[4096];
-        [[maybe_unused]] const auto received = recv(connection, request, sizeof request, 0);
-        const QByteArray chunk(1024 * 1024, 'A');
-        const QByteArray opening = "{\"path\":\"" + m_photoStart;
-        QByteArray out = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-                         "Transfer-Encoding: chunked\r\n\r\n" +
-                         QByteArray::number(opening.size(), 16) + "\r\n" + opening + "\r\n";
-        for (int piece = 0; piece < megabytes; ++piece) {
-            out += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
-            if (!sendAll(connection, out))
-                break;
-            m_sent += out.size();
-            out.clear();
-        }
-        sendAll(connection, "2\r\n\"}\r\n0\r\n\r\n");
-        close(connection);
-    }
-    static bool sendAll(int connection, const QByteArray& bytes) {
-        for (qsizetype at = 0; at < bytes.size();) {
-            const auto sent = send(connection, bytes.constData() + at,
-                                   static_cast<size_t>(bytes.size() - at), MSG_NOSIGNAL);
-            if (sent <= 0)
-                return false;
-            at += sent;
-        }
-        return true;
-    }
-
-    QByteArray m_photoStart;
-    int m_listener = -1;
-    quint16 m_port = 0;
-    std::atomic<qint64> m_sent{0};
-    std::thread m_thread;
-};
 
 } // namespace
 
@@ -165,18 +90,14 @@ private Q_SLOTS:
     // malformed JSON with one log line, and the photograph decoded so far is given back
     // (its decoder was still reading it: the text starts as a JPEG does).
     void refusedCaptureAnswerGivesItsMemoryBack() {
-        QImage picture(64, 64, QImage::Format_RGB32);
-        picture.fill(Qt::darkCyan);
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "JPEG");
-        EndlessCaptureServer server(jpeg.first((jpeg.size() - 2) / 3 * 3).toBase64(), 300);
+        EndlessCaptureServer server(EndlessCaptureServer::jpegStart(), 300);
         NetworkRepository repository(server.url(), QUrl(), QUrl());
         const qint64 before = heapInUse();
         StdoutCapture output;
         const CaptureAnswer answer = awaitTask(repository.captureImage({300, 200}));
         const QByteArray log = output.text();
+        // The connection's own buffers go with it, once the event loop is back.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(answer.success, std::optional<bool>(false));
         QCOMPARE(answer.message, std::optional<std::string>("Unexpected error occurred"));
         QVERIFY(!answer.photo);
