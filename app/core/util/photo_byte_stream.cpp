@@ -8,8 +8,13 @@
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
+
+constexpr qsizetype kLargeBytes = 1024 * 1024;
 
 // Every page touched the first time costs a fault, which on a virtual machine costs more than
 // writing it; a photograph's aligned middle may be backed by huge pages where the system
@@ -55,14 +60,25 @@ void PhotoByteStream::append(QByteArrayView bytes) {
 }
 
 void PhotoByteStream::discard() {
+    QByteArray dropped;
     {
         const std::lock_guard lock(m_mutex);
-        m_bytes = QByteArray();
+        dropped = std::exchange(m_bytes, QByteArray());
         if (m_present)
             ++m_number;
         m_present = false;
     }
     m_changed.notify_all();
+    const bool large = dropped.capacity() >= kLargeBytes;
+    dropped = QByteArray();
+#ifdef __GLIBC__
+    // A photograph grown piece by piece lies partly in the heap, below blocks still in use; a
+    // refused one gives its pages back at once rather than when the heap's top is free.
+    if (large)
+        malloc_trim(0);
+#else
+    Q_UNUSED(large);
+#endif
 }
 
 void PhotoByteStream::close() {
