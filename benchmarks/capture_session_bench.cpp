@@ -5,6 +5,7 @@
 
 #include "capture_answer_input.h"
 #include "event_loop_stall_probe.h"
+#include "streamed_capture.h"
 
 #include "app_config.h"
 #include "configuration.h"
@@ -49,21 +50,6 @@ void registerServices(const Configuration& config, const QSslConfiguration& tls)
         config.uploadBaseUrl, config.uploadAccessKey, QtFuture::makeReadyFuture(tls)));
     services.registerSingleton(std::make_unique<NetworkRepository>(
         QUrl(config.captureUrl), QUrl(config.supportBaseUrl), QUrl(config.uploadBaseUrl)));
-}
-
-QCoro::Task<CapturedPhoto> captureAndShow(HttpClient& client, const QString& captureUrl,
-                                          QLabel& shown) {
-    // The request as NetworkRepository::getCameraImageApi sends it, without the connectivity
-    // check of the main client's interceptor.
-    HttpResponse response = co_await client.post(
-        captureUrl, {}, {.maxBytes = NetworkRepository::kMaxCaptureAnswerBytes});
-    GetCameraImgResWrapper answer = GetCameraImgResWrapper::fromJson(std::move(response.data));
-    if (answer.success != true || !answer.path)
-        throw std::runtime_error("the capture service did not answer with a photograph");
-    auto decoding = CapturedPhoto::decode(std::move(*answer.path), CaptureAnswerInput::kPreviewBox);
-    CapturedPhoto photo = co_await std::move(decoding);
-    shown.setPixmap(QPixmap::fromImage(photo.preview()));
-    co_return photo;
 }
 
 QCoro::Task<> uploadOnFreshConnection(QByteArray photo) {
@@ -118,7 +104,7 @@ Figures measure(const Configuration& config, const QSslConfiguration& tls, int r
     for (int i = 0; i < repetitions; ++i) {
         probe.start();
         const CapturedPhoto photo =
-            QCoro::waitFor(captureAndShow(*client, config.captureUrl, shown));
+            QCoro::waitFor(captureAndShow(*client, config.captureUrl, shown)).value();
         figures.captureStallMs = std::min(figures.captureStallMs, probe.longestStall());
         figures.photoBytes = photo.jpeg().size();
 

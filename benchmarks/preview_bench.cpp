@@ -4,6 +4,7 @@
 
 #include "capture_answer_input.h"
 #include "resident_memory.h"
+#include "turbo_jpeg_floor.h"
 
 #include "core/util/base64_text.h"
 #include "core/util/captured_photo.h"
@@ -13,12 +14,8 @@
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
-#include <turbojpeg.h>
 
 #include <cstdio>
-#include <memory>
-#include <stdexcept>
-#include <vector>
 
 namespace {
 
@@ -31,46 +28,10 @@ QImage appPreview(const QByteArray& answer) {
         .preview();
 }
 
-// The largest DCT scale that still gives at least the preview's size.
-tjscalingfactor nearestScale(QSize full, QSize wanted) {
-    int count = 0;
-    const tjscalingfactor* factors = tjGetScalingFactors(&count);
-    tjscalingfactor best{1, 1};
-    for (int i = 0; i < count; ++i) {
-        const tjscalingfactor factor = factors[i];
-        const int width = TJSCALED(full.width(), factor);
-        const int height = TJSCALED(full.height(), factor);
-        if (width >= wanted.width() && height >= wanted.height() &&
-            width < TJSCALED(full.width(), best))
-            best = factor;
-    }
-    return best;
-}
-
 void floorTurboJpeg(benchmark::State& state) {
-    std::unique_ptr<void, int (*)(tjhandle)> decoder(tjInitDecompress(), tjDestroy);
-    const auto* jpeg = reinterpret_cast<const unsigned char*>(input.jpeg.constData());
-    const auto size = static_cast<unsigned long>(input.jpeg.size());
-    std::vector<unsigned char> pixels;
-    for (auto _ : state) {
-        int width = 0;
-        int height = 0;
-        int subsampling = 0;
-        int colourspace = 0;
-        if (tjDecompressHeader3(decoder.get(), jpeg, size, &width, &height, &subsampling,
-                                &colourspace) != 0)
-            throw std::runtime_error(tjGetErrorStr2(decoder.get()));
-        const QSize full(width, height);
-        const tjscalingfactor scale =
-            nearestScale(full, full.scaled(CaptureAnswerInput::kPreviewBox, Qt::KeepAspectRatio));
-        const int scaledWidth = TJSCALED(width, scale);
-        const int scaledHeight = TJSCALED(height, scale);
-        pixels.resize(static_cast<size_t>(scaledWidth) * scaledHeight * 4);
-        if (tjDecompress2(decoder.get(), jpeg, size, pixels.data(), scaledWidth, 0, scaledHeight,
-                          TJPF_BGRX, 0) != 0)
-            throw std::runtime_error(tjGetErrorStr2(decoder.get()));
-        benchmark::DoNotOptimize(pixels.data());
-    }
+    TurboJpegFloor floor;
+    for (auto _ : state)
+        floor.decode(input.jpeg, CaptureAnswerInput::kPreviewBox);
 }
 
 void appCapturePreview(benchmark::State& state) {

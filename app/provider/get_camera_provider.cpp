@@ -8,6 +8,10 @@ QCoro::Task<GetCameraImgResWrapper> GetCameraProvider::getCameraImageApiProvider
     co_return co_await m_repository.getCameraImageApi();
 }
 
+QCoro::Task<CaptureAnswer> GetCameraProvider::captureImageProvider(QSize previewBox) {
+    co_return co_await m_repository.captureImage(previewBox);
+}
+
 QCoro::Task<std::optional<int>>
 GetCameraProvider::uploadImageDioProvider(QByteArray photo, QString lagerNumber, QString nameStem) {
     co_return co_await m_repository.uploadImageBytes(std::move(photo), std::move(lagerNumber),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/util/change_notifier.h"
+#include "core/wrapper/capture_answer.h"
 #include "core/wrapper/get_camera_img_res_wrapper.h"
 
 #include <QByteArray>
@@ -19,6 +20,9 @@ public:
 
     // The capture service's answer. Throws JsonTypeError for an answer that is no JSON object.
     QCoro::Task<GetCameraImgResWrapper> getCameraImageApiProvider();
+    // The same answer read as it arrives, its photograph decoded meanwhile for a preview that
+    // fits |previewBox| (NetworkRepository::captureImage). Throws JsonTypeError likewise.
+    QCoro::Task<CaptureAnswer> captureImageProvider(QSize previewBox);
     // The gateway's status for |photo| filed as |nameStem|.jpg under |lagerNumber|. Throws
     // HttpFailure for every failure of the upload.
     QCoro::Task<std::optional<int>> uploadImageDioProvider(QByteArray photo, QString lagerNumber,

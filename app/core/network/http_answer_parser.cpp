@@ -42,7 +42,13 @@ std::optional<qint64> hexadecimal(QByteArrayView text) {
 
 } // namespace
 
-HttpAnswerParser::HttpAnswerParser(qint64 maxBodyBytes) : m_maxBodyBytes(maxBodyBytes) {}
+HttpAnswerParser::HttpAnswerParser(qint64 maxBodyBytes, HttpBodyReader* bodyReader)
+    : m_maxBodyBytes(maxBodyBytes), m_bodyReader(bodyReader) {}
+
+bool HttpAnswerParser::isJsonContentType(const QByteArray& contentType) {
+    const QByteArray type = contentType.split(';').first().trimmed().toLower();
+    return type == "application/json" || type.endsWith("+json");
+}
 
 QByteArray HttpAnswerParser::header(QByteArrayView name) const {
     for (const auto& [headerName, value] : m_headers)
@@ -199,6 +205,7 @@ bool HttpAnswerParser::startBody() {
         return true;
     }
     m_statusCode = m_status;
+    m_readingBody = m_bodyReader && m_status < 300;
     if (m_status == 204 || m_status == 304) {
         m_stage = Stage::done;
         m_state = State::complete;
@@ -240,7 +247,7 @@ bool HttpAnswerParser::readChunkSize(const QByteArray& line) {
         hexadecimal(QByteArrayView(line).first(extension < 0 ? line.size() : extension).trimmed());
     if (!size)
         return false;
-    if (*size > m_maxBodyBytes - m_body.size()) {
+    if (*size > m_maxBodyBytes - m_bodyBytes) {
         fail(State::tooLarge);
         return true;
     }
@@ -250,12 +257,19 @@ bool HttpAnswerParser::readChunkSize(const QByteArray& line) {
 }
 
 bool HttpAnswerParser::appendBody(QByteArrayView bytes) {
-    if (bytes.size() > m_maxBodyBytes - m_body.size()) {
+    if (bytes.size() > m_maxBodyBytes - m_bodyBytes) {
         fail(State::tooLarge);
         return false;
     }
-    m_body.append(bytes);
-    return true;
+    m_bodyBytes += bytes.size();
+    if (!m_readingBody) {
+        m_body.append(bytes);
+        return true;
+    }
+    if (m_bodyReader->read(*this, bytes))
+        return true;
+    fail(State::refused);
+    return false;
 }
 
 void HttpAnswerParser::fail(State state) {

@@ -44,15 +44,10 @@ void requireSendableHeaders(const HttpHeaders& headers) {
                     .arg(name));
 }
 
-bool isJsonContentType(const QByteArray& contentType) {
-    const QByteArray type = contentType.split(';').first().trimmed().toLower();
-    return type == "application/json" || type.endsWith("+json");
-}
-
 // A JSON answer is decoded, and malformed JSON raises the parser's error; any other answer
 // is kept as text.
 nlohmann::ordered_json decode(const QByteArray& body, const QByteArray& contentType) {
-    if (isJsonContentType(contentType))
+    if (HttpAnswerParser::isJsonContentType(contentType))
         return body.isEmpty() ? nlohmann::ordered_json() : JsonText::parse(body);
     return body.toStdString();
 }
@@ -108,9 +103,10 @@ std::optional<HttpResponse> responseOf(QNetworkReply* reply, bool withBody, bool
                         decodeBody);
 }
 
-// A form carries a photograph: it goes over a connection of its own (see HttpSocketRequest).
-bool sendsOverOwnConnection(const HttpBody& body) {
-    return std::holds_alternative<MultipartForm>(body);
+// A form carries a photograph, and so does an answer read as it arrives: they go over a
+// connection of their own (see HttpSocketRequest).
+bool sendsOverOwnConnection(const HttpBody& body, const HttpAnswerOptions& answer) {
+    return std::holds_alternative<MultipartForm>(body) || answer.bodyReader;
 }
 
 } // namespace
@@ -181,7 +177,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequestOptions request, HttpBody 
         (!encoded.contentType.isEmpty() &&
          !request.headers.contains(QStringLiteral("Content-Type"))))
         wire.headers.append({"Content-Type", encoded.contentType});
-    if (sendsOverOwnConnection(body))
+    if (sendsOverOwnConnection(body, answer))
         return sendOverOwnConnection(std::move(wire), answer);
     return sendThroughManager(std::move(wire), answer);
 }
@@ -190,16 +186,23 @@ QCoro::Task<HttpResponse> HttpClient::sendOverOwnConnection(WireRequest request,
                                                             HttpAnswerOptions answer) {
     const qint64 maxAnswerBytes = answer.maxBytes.value_or(m_options.maxAnswerBytes);
     const std::unique_ptr<HttpSocketRequest, DeleteLater> exchange(
-        new HttpSocketRequest(m_tls, timeouts(), maxAnswerBytes));
+        new HttpSocketRequest(m_tls, timeouts(), maxAnswerBytes, answer.bodyReader));
     exchange->start(std::move(request));
     if (!exchange->isFinished())
         co_await qCoro(exchange.get(), &HttpSocketRequest::finished);
     const HttpAnswerParser& reply = exchange->answer();
     if (reply.state() == HttpAnswerParser::State::tooLarge)
         refuseLargeAnswer(maxAnswerBytes);
+    if (reply.state() == HttpAnswerParser::State::refused)
+        throw nlohmann::json::parse_error::create(101, static_cast<std::size_t>(reply.bodyBytes()),
+                                                  "the answer's reader refused it", nullptr);
     if (exchange->failure())
         throw *exchange->failure();
     const int status = reply.statusCode().value_or(0);
+    if (reply.bodyWasRead()) {
+        answer.bodyReader->end(reply);
+        co_return HttpResponse{.statusCode = status, .body = {}, .data = {}};
+    }
     if (status >= 200 && status < 300) {
         auto completion =
             completed(status, reply.body(), reply.header("content-type"), answer.decode);

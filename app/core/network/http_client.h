@@ -58,6 +58,11 @@ struct HttpAnswerOptions {
     // A JSON answer is decoded into `data`. Off, the body is only kept as bytes and `data`
     // stays null, so whatever the body is cannot fail the request.
     bool decode = true;
+    // Given, the body of a 2xx answer goes to it as it arrives over a connection of the
+    // request's own, and is neither held nor decoded (`body` and `data` stay empty). Its
+    // refusal fails the request like malformed JSON; its end runs inside the request, so what
+    // it throws is what a decoder would. It must outlive the request.
+    HttpBodyReader* bodyReader = nullptr;
 };
 
 // One request as the interceptors see it: the base headers are already merged in.

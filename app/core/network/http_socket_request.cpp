@@ -1,5 +1,7 @@
 #include "core/network/http_socket_request.h"
 
+#include <QLocale>
+
 #include <algorithm>
 
 namespace {
@@ -24,7 +26,16 @@ QByteArray hostHeader(const QUrl& url) {
     return value;
 }
 
-// The request line and the headers. Host and the body's length are the connection's own.
+// What Qt's network access sends (the answer's language after the system's).
+QByteArray acceptLanguage() {
+    const QByteArray name = QLocale::system().name().replace(u'_', u'-').toLatin1();
+    if (name == "C")
+        return "en,*";
+    return name.startsWith("en-") ? name + ",*" : name + ",en,*";
+}
+
+// The request line and the headers. Host and the body's length are the connection's own; the
+// rest of what Qt's network access adds comes after the caller's headers unless they name it.
 QByteArray requestHead(const HttpSocketRequest::Request& request, qint64 bodyBytes) {
     QByteArray target =
         request.url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
@@ -32,20 +43,30 @@ QByteArray requestHead(const HttpSocketRequest::Request& request, qint64 bodyByt
         target.prepend('/');
     QByteArray head =
         request.method + ' ' + target + " HTTP/1.1\r\nHost: " + hostHeader(request.url) + "\r\n";
+    QList<QByteArray> given;
     for (const auto& [name, value] : request.headers) {
         const QByteArray lower = name.toLower();
+        given.append(lower);
         if (lower != "host" && lower != "content-length" && lower != "transfer-encoding")
             head += name + ": " + value + "\r\n";
     }
-    head += "Content-Length: " + QByteArray::number(bodyBytes) + "\r\n\r\n";
-    return head;
+    head += "Content-Length: " + QByteArray::number(bodyBytes) + "\r\n";
+    const std::pair<QByteArray, QByteArray> defaults[] = {{"Connection", "Keep-Alive"},
+                                                          {"Accept-Encoding", "identity"},
+                                                          {"Accept-Language", acceptLanguage()},
+                                                          {"User-Agent", "Mozilla/5.0"}};
+    for (const auto& [name, value] : defaults)
+        if (!given.contains(name.toLower()))
+            head += name + ": " + value + "\r\n";
+    return head + "\r\n";
 }
 
 } // namespace
 
 HttpSocketRequest::HttpSocketRequest(const QSslConfiguration& tls,
-                                     HttpPhaseTimer::Timeouts timeouts, qint64 maxAnswerBytes)
-    : m_timer(timeouts), m_answer(maxAnswerBytes) {
+                                     HttpPhaseTimer::Timeouts timeouts, qint64 maxAnswerBytes,
+                                     HttpBodyReader* bodyReader)
+    : m_timer(timeouts), m_answer(maxAnswerBytes, bodyReader) {
     m_socket.setSslConfiguration(tls);
     connect(&m_timer, &HttpPhaseTimer::expired, this, [this] {
         finish(HttpFailure(m_timer.expiryKind(), QStringLiteral("the server took too long")));
@@ -113,14 +134,17 @@ void HttpSocketRequest::writeBody() {
 void HttpSocketRequest::onReadyRead() {
     if (m_finished)
         return;
-    const QByteArray bytes = m_socket.readAll();
+    // Read into the same memory each time: a new block per piece would be fresh pages.
+    m_received.resize(std::max<qint64>(m_socket.bytesAvailable(), 0));
+    m_received.resize(std::max<qint64>(m_socket.read(m_received.data(), m_received.size()), 0));
+    const QByteArrayView bytes = m_received;
     if (bytes.isEmpty())
         return;
     // The answer may come while the body is still going out, a refusal for one.
     if (m_timer.phase() == Phase::receive)
         m_timer.enter(Phase::receive);
     const HttpAnswerParser::State state = m_answer.feed(bytes);
-    m_timer.setReceivedBytes(m_answer.body().size());
+    m_timer.setReceivedBytes(m_answer.bodyBytes());
     switch (state) {
     case HttpAnswerParser::State::reading:
         break;

@@ -17,7 +17,8 @@
 // pieces as fast as the socket takes them. Qt's network access hands a body to its HTTP
 // thread 16 KB at a time, a round trip between the threads each, which costs a photograph's
 // upload a fifth of its speed. The connection closes after the answer, so nothing can send
-// the request a second time.
+// the request a second time. It sends the headers Qt's network access adds, except that it
+// asks for no compression: nothing here decompresses an answer.
 class HttpSocketRequest : public QObject {
     Q_OBJECT
 public:
@@ -28,8 +29,10 @@ public:
         QByteArrayList body;
     };
 
+    // |bodyReader|, when given, takes the body of a 2xx answer as it arrives (see
+    // HttpAnswerParser); it must outlive the request.
     HttpSocketRequest(const QSslConfiguration& tls, HttpPhaseTimer::Timeouts timeouts,
-                      qint64 maxAnswerBytes);
+                      qint64 maxAnswerBytes, HttpBodyReader* bodyReader = nullptr);
 
     // May finish at once, for an address it cannot reach.
     void start(Request request);
@@ -56,6 +59,7 @@ private:
     // What is still to be written, and how much of the first piece already was.
     QByteArrayList m_pieces;
     qsizetype m_writtenOfFirst = 0;
+    QByteArray m_received;
     bool m_finished = false;
     std::optional<HttpFailure> m_failure;
 };

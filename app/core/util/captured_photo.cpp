@@ -17,13 +17,6 @@ QByteArray decodeBase64(const std::string& text) {
     return std::move(*decoded);
 }
 
-// A whole JPEG starts with its start-of-image marker and ends with its end-of-image marker;
-// the reader would paint the missing rest of a cut-off file grey without complaint.
-void requireWholeJpeg(const QByteArray& jpeg) {
-    if (!jpeg.startsWith("\xFF\xD8\xFF") || !jpeg.endsWith("\xFF\xD9"))
-        throw CapturedPhotoError("the photograph is not a whole JPEG file");
-}
-
 } // namespace
 
 CapturedPhoto::CapturedPhoto(QByteArray jpeg, QImage preview, QSize fullSize)
@@ -48,12 +41,23 @@ QCoro::Task<QImage> CapturedPhoto::previewOf(QByteArray jpeg, QSize previewBox) 
         [jpeg = std::move(jpeg), previewBox] { return decodePreview(jpeg, previewBox); });
 }
 
+// A whole JPEG starts with its start-of-image marker and ends with its end-of-image marker;
+// the reader would paint the missing rest of a cut-off file grey without complaint.
+void CapturedPhoto::requireWholeJpeg(const QByteArray& jpeg) {
+    if (!jpeg.startsWith("\xFF\xD8\xFF") || !jpeg.endsWith("\xFF\xD9"))
+        throw CapturedPhotoError("the photograph is not a whole JPEG file");
+}
+
 QImage CapturedPhoto::decodePreview(const QByteArray& jpeg, QSize previewBox, QSize* fullSize) {
     requireWholeJpeg(jpeg);
     QBuffer buffer;
     buffer.setData(jpeg);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "jpeg");
+    return readPreview(buffer, previewBox, fullSize);
+}
+
+QImage CapturedPhoto::readPreview(QIODevice& device, QSize previewBox, QSize* fullSize) {
+    QImageReader reader(&device, "jpeg");
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
         throw CapturedPhotoError("the photograph is not a JPEG image");

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QIODevice>
 #include <QImage>
 #include <QSize>
 
@@ -39,7 +40,13 @@ public:
     QSize fullSize() const { return m_fullSize; }
 
 private:
+    friend class StreamedPhoto;
+
     CapturedPhoto(QByteArray jpeg, QImage preview, QSize fullSize);
+    // Throws CapturedPhotoError unless |jpeg| starts and ends as a whole JPEG file does.
+    static void requireWholeJpeg(const QByteArray& jpeg);
+    // The preview of the JPEG that |device| reads. Throws CapturedPhotoError.
+    static QImage readPreview(QIODevice& device, QSize previewBox, QSize* fullSize);
 
     QByteArray m_jpeg;
     QImage m_preview;

@@ -226,7 +226,9 @@ QCoro::Task<> IndustrialCameraFileUploadScreen::getImageFromPythonCamera() {
     GetCameraProvider* provider = _getCameraProvider;
     if (!provider)
         throw std::logic_error("the camera screen is not inside the provider scope");
-    GetCameraImgResWrapper answer = co_await provider->getCameraImageApiProvider();
+    // The answer is read as it arrives and its JPEG decoded on a worker meanwhile; the screen
+    // stays responsive.
+    CaptureAnswer answer = co_await provider->captureImageProvider(m_preview->pictureBox());
     if (!self || !Navigator::holdsRoute(this))
         co_return;
     if (answer.success != true) {
@@ -238,13 +240,12 @@ QCoro::Task<> IndustrialCameraFileUploadScreen::getImageFromPythonCamera() {
                                                      : QStringLiteral("try_again"));
         co_return;
     }
-    if (!answer.path)
+    if (!answer.photo)
         throw std::runtime_error("a successful capture answer without \"path\"");
     const quint64 arrival = ++m_answersArrived;
-    // Base64 and JPEG are decoded on a worker; the screen stays responsive meanwhile.
     std::optional<CapturedPhoto> photo;
     try {
-        photo = co_await CapturedPhoto::decode(std::move(*answer.path), m_preview->pictureBox());
+        photo = co_await answer.photo->finish();
     } catch (const CapturedPhotoError&) {
         // The operator is asked to try again; the report still goes to the crash hook.
         if (self && Navigator::holdsRoute(this) && arrival >= m_answerShown)
@@ -256,6 +257,8 @@ QCoro::Task<> IndustrialCameraFileUploadScreen::getImageFromPythonCamera() {
     m_answerShown = arrival;
     const qsizetype bytes = photo->jpeg().size();
     setCapturedImage(std::move(*photo));
+    // The preview was decoded for the window as it was when the capture started.
+    startTask(refreshPreview());
     LoggerUtil::logs(QStringLiteral("photograph %1 of %2 shown, %3 bytes")
                          .arg(m_args.currentFileCount)
                          .arg(m_args.totalFileCount)

@@ -5,6 +5,7 @@
 #include "core/services/dio_client_network_bucket.h"
 #include "core/services/service_locator.h"
 #include "core/util/base64_text.h"
+#include "core/wrapper/capture_answer_reader.h"
 
 #include <stdexcept>
 
@@ -29,6 +30,30 @@ QCoro::Task<GetCameraImgResWrapper> NetworkRepository::getCameraImageApi() {
             return GetCameraImgResWrapper::fromJson(std::move(json));
         },
         {}, {.maxBytes = kMaxCaptureAnswerBytes});
+}
+
+QCoro::Task<CaptureAnswer> NetworkRepository::captureImage(QSize previewBox) {
+    StreamedPhoto photo(previewBox);
+    CaptureAnswerReader reader(photo.bytes());
+    const auto failure = co_await serviceLocatorInstance().get<DioApiServices>().postRequest(
+        m_captureUrl.toString(QUrl::FullyEncoded), {},
+        {.maxBytes = kMaxCaptureAnswerBytes, .decode = true, .bodyReader = &reader});
+    CaptureAnswer answer;
+    // The answer went to the reader; anything else is the error map of a failure.
+    if (!failure.is_null()) {
+        GetCameraImgResWrapper record = GetCameraImgResWrapper::fromJson(failure);
+        answer.success = record.success;
+        answer.message = std::move(record.message);
+        co_return answer;
+    }
+    answer.success = reader.success();
+    answer.message = reader.message();
+    if (reader.path() == CaptureAnswerReader::Path::unset)
+        co_return answer;
+    if (reader.path() == CaptureAnswerReader::Path::notBase64)
+        photo.markNotBase64();
+    answer.photo.emplace(std::move(photo));
+    co_return answer;
 }
 
 QCoro::Task<SupportResponseWrapper> NetworkRepository::sendHelpAndSupportApi(QString message,

@@ -2,10 +2,12 @@
 
 #include "core/services/dio_api_services.h"
 #include "core/services/service_locator.h"
+#include "core/wrapper/capture_answer.h"
 #include "core/wrapper/get_camera_img_res_wrapper.h"
 #include "core/wrapper/support_response_wrapper.h"
 
 #include <QCoroTask>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 
@@ -33,6 +35,10 @@ public:
             QStringLiteral("app/image_check_desktop"), std::move(read), imgCheckBody(userId));
     }
     QCoro::Task<GetCameraImgResWrapper> getCameraImageApi();
+    // The same request, its answer read as it arrives (CaptureAnswerReader) with the photograph
+    // decoded meanwhile for a preview that fits |previewBox|: neither the answer's text nor the
+    // Base64 text is held. Throws JsonTypeError for an answer that is no record.
+    QCoro::Task<CaptureAnswer> captureImage(QSize previewBox);
     QCoro::Task<SupportResponseWrapper> sendHelpAndSupportApi(QString message, QString subject);
     // The gateway's status. Throws std::invalid_argument for malformed Base64 and HttpFailure
     // for every failure of the upload.

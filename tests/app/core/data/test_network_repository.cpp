@@ -1,12 +1,36 @@
 #include "await_task.h"
 #include "core/network/http_failure.h"
+#include "endless_capture_server.h"
 #include "json_printing.h"
 #include "service_environment.h"
 #include "test_support.h"
 
+#include "stdout_capture.h"
+
 #include <QDir>
 
 #include <algorithm>
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
+namespace {
+
+// What the heap holds now: with the address sanitizer its own count (freed memory waits in
+// its quarantine, so resident memory says nothing there).
+qint64 heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<qint64>(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<qint64>(info.uordblks + info.hblkhd);
+#endif
+}
+
+} // namespace
 
 // The endpoints as the simulated services receive them.
 class TestNetworkRepository : public QObject {
@@ -35,6 +59,54 @@ private Q_SLOTS:
         const auto headers = m_env->lastHeaders();
         QCOMPARE(headers.at("token"), m_token);
         QCOMPARE(headers.at("content-type"), "application/json");
+    }
+
+    // The capture read as it arrives goes out as the buffered one did: the same request line,
+    // headers and (no) body; only the answer is asked for uncompressed.
+    void streamedCaptureSendsTheSameRequest() {
+        signIn();
+        awaitTask(m_env->repository().getCameraImageApi());
+        nlohmann::ordered_json buffered = m_env->requestLog().back();
+        CaptureAnswer answer = awaitTask(m_env->repository().captureImage({300, 200}));
+        nlohmann::ordered_json streamed = m_env->requestLog().back();
+        QCOMPARE(buffered["headers"]["Accept-Encoding"], "zstd, br, gzip, deflate");
+        QCOMPARE(streamed["headers"]["Accept-Encoding"], "identity");
+        for (auto* request : {&buffered, &streamed}) {
+            (*request)["headers"].erase("Accept-Encoding");
+            request->erase("time");
+        }
+        QCOMPARE(streamed, buffered);
+
+        QCOMPARE(answer.success, std::optional<bool>(true));
+        QVERIFY(answer.message && answer.message->starts_with("Photo "));
+        QVERIFY(answer.photo);
+        const CapturedPhoto photo = awaitTask(answer.photo->finish());
+        QCOMPARE(photo.fullSize(), QSize(640, 480));
+        QCOMPARE(photo.preview().size(), QSize(640, 480).scaled(300, 200, Qt::KeepAspectRatio));
+        QVERIFY(photo.jpeg().startsWith("\xFF\xD8\xFF"));
+    }
+
+    // A chunked 300 MB answer of valid Base64 is refused at the bound while it is read, as
+    // malformed JSON with one log line, and the photograph decoded so far is given back
+    // (its decoder was still reading it: the text starts as a JPEG does).
+    void refusedCaptureAnswerGivesItsMemoryBack() {
+        EndlessCaptureServer server(EndlessCaptureServer::jpegStart(), 300);
+        NetworkRepository repository(server.url(), QUrl(), QUrl());
+        const qint64 before = heapInUse();
+        StdoutCapture output;
+        const CaptureAnswer answer = awaitTask(repository.captureImage({300, 200}));
+        const QByteArray log = output.text();
+        // The connection's own buffers go with it, once the event loop is back.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(answer.success, std::optional<bool>(false));
+        QCOMPARE(answer.message, std::optional<std::string>("Unexpected error occurred"));
+        QVERIFY(!answer.photo);
+        QCOMPARE(log.count("request failed"), 1);
+        QVERIFY2(log.contains("answer refused: too large"), log.constData());
+        QVERIFY(server.bytesSent() < 200 * 1024 * 1024);
+        // About 96 MB of photograph were decoded before the refusal.
+        QVERIFY2(heapInUse() - before < 8 * 1024 * 1024,
+                 QByteArray::number(heapInUse() - before).constData());
     }
 
     void captureWithTheServiceStopped() {

@@ -17,6 +17,8 @@ QString nameOf(State state) {
         return QStringLiteral("malformed");
     case State::tooLarge:
         return QStringLiteral("tooLarge");
+    case State::refused:
+        return QStringLiteral("refused");
     case State::truncated:
         break;
     }
