@@ -18,6 +18,7 @@ QCoro::Task<DioApiServices::Answer> DioApiServices::send(QString path, HttpBody 
                                                          HttpAnswerOptions answer) {
     const std::shared_ptr<HttpClient> client =
         serviceLocatorInstance().get<DioClientNetwork>().httpClient();
+    const QUrl url = client->resolve(path);
     std::exception_ptr failure;
     try {
         HttpResponse response = co_await client->post(std::move(path), std::move(data), answer);
@@ -32,6 +33,10 @@ QCoro::Task<DioApiServices::Answer> DioApiServices::send(QString path, HttpBody 
         failure = std::current_exception();
     } catch (const nlohmann::json::parse_error&) {
         failure = std::current_exception();
+    } catch (const JsonTypeError& error) {
+        // Only a reader of the answer as it arrives judges it here; it goes on to the caller.
+        logWrongTypes(url, error);
+        throw;
     }
     co_return Answer{.json = NetworkExceptions::getDioException(failure), .failed = true};
 }

@@ -49,6 +49,9 @@ private Q_SLOTS:
         QTest::newRow("capture")
             << "CaptureImage" << 200 << "[1]"
             << "capture POST /CaptureImage: answer refused: wrong types: JSON value";
+        QTest::newRow("capture read as it arrives")
+            << "CaptureImage (streamed)" << 200 << R"({"success": true, "path": 1})"
+            << R"(capture POST /CaptureImage: answer refused: wrong types: JSON field "path")";
         QTest::newRow("support")
             << "camera_web_support" << 200 << R"({"success": "yes"})"
             << R"(support POST /camera_web_support: answer refused: wrong types: JSON field "success")";
@@ -65,7 +68,7 @@ private Q_SLOTS:
         Fault fault;
         fault.status = status;
         fault.body = body.toStdString();
-        m_env->simulator.faults().set(endpoint.toStdString(), fault);
+        m_env->simulator.faults().set(endpoint.section(' ', 0, 0).toStdString(), fault);
 
         const qint64 logged = logText().size();
         request(endpoint);
@@ -95,6 +98,10 @@ private:
              [&] { awaitTask(login.getQuestionTranslationsApiProvider("de_DE")); }},
             {"app/image_check_desktop", [&] { awaitTask(home.getImgCheckResponse("17")); }},
             {"CaptureImage", [&] { awaitTask(camera.getCameraImageApiProvider()); }},
+            {"CaptureImage (streamed)",
+             [&] {
+                 awaitTask(camera.captureImageProvider({300, 200}));
+             }},
             {"camera_web_support", [&] { awaitTask(support.supportProvider("text", "subject")); }},
         };
         try {
