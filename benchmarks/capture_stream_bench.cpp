@@ -22,10 +22,12 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -121,6 +123,40 @@ void printPeakMemory(const QString& captureUrl, int repetitions) {
                 added / kMegabyte, jpegBytes / kMegabyte, static_cast<double>(added) / jpegBytes);
 }
 
+// captureAndShow, with a failed request (a time-out) as no photograph: QCoro 0.8's waitFor
+// waits for good on a task that throws.
+QCoro::Task<std::optional<CapturedPhoto>> captureOrNothing(HttpClient& client, QString captureUrl,
+                                                           QLabel& shown) {
+    try {
+        co_return co_await captureAndShow(client, std::move(captureUrl), shown);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "capture_stream_bench: %s\n", error.what());
+    }
+    co_return std::nullopt;
+}
+
+// The answer the simulator sends in slow pieces (scripts/bench sets that): the time it takes
+// whole against the bound the client gives an answer of its size.
+void printSlowLink(const QString& captureUrl) {
+    auto client = std::make_shared<HttpClient>(QSslConfiguration::defaultConfiguration());
+    const HttpBaseOptions& options = client->options();
+    QLabel shown;
+    QElapsedTimer clock;
+    clock.start();
+    const std::optional<CapturedPhoto> photo =
+        QCoro::waitFor(captureOrNothing(*client, captureUrl, shown));
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    if (!photo)
+        throw std::runtime_error("the answer on a slow link did not arrive whole");
+    const double answerBytes = 4.0 * std::ceil(photo->jpeg().size() / 3.0);
+    const double bound = std::chrono::duration<double>(options.answerTimeout).count() +
+                         answerBytes / static_cast<double>(options.answerBytesPerSecond);
+    std::printf("row|capture answer on a slow link: whole time against its bound|%.1f s|%.1f MB "
+                "at %.2f Mbit/s, bound %.1f s|%.2f|<=|1\n",
+                seconds, answerBytes / kMegabyte, answerBytes * 8 / seconds / 1e6, bound,
+                seconds / bound);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -132,13 +168,17 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("repetitions"), QStringLiteral("Runs; the best counts."),
                       QStringLiteral("count"), QStringLiteral("5")});
     parser.addOption({QStringLiteral("memory"), QStringLiteral("The memory figures.")});
+    parser.addOption({QStringLiteral("slow-link"),
+                      QStringLiteral("One capture whose answer comes in slow pieces.")});
     parser.process(application);
     try {
         const Configuration config = Configuration::load(
             {QStringLiteral("--config"), parser.value(QStringLiteral("config"))},
             QProcessEnvironment::systemEnvironment());
         const int repetitions = std::max(1, parser.value(QStringLiteral("repetitions")).toInt());
-        if (parser.isSet(QStringLiteral("memory"))) {
+        if (parser.isSet(QStringLiteral("slow-link"))) {
+            printSlowLink(config.captureUrl);
+        } else if (parser.isSet(QStringLiteral("memory"))) {
             printPeakMemory(config.captureUrl, repetitions);
         } else {
             printTimes(config.captureUrl, repetitions);
