@@ -174,7 +174,8 @@ requests_at_least() { # REQUEST_LOG PATH COUNT
 
 # Twenty times: Enter on the product details opens the camera screen, whose capture tile then
 # has the focus; that key's repeat, character or release must not take a photograph. The key
-# is held as a person holds it (150 ms), every other time long enough to repeat (800 ms).
+# is held as a person holds it (150 ms), every other time until the camera screen shows and
+# 800 ms beyond, so that the display's repeats (from 660 ms) reach the tile on any machine.
 # Escape goes back; its arrival on the details proves the keys before it were handled.
 one_key_one_action() { # SIMULATOR_DIR
   local requests="$1/requests.jsonl" captures round cameras details
@@ -184,9 +185,15 @@ one_key_one_action() { # SIMULATOR_DIR
   details=$(log_count 'screen: UserDetailsScreen')
   for round in $(seq 1 20); do
     xdotool keydown Return
-    if ((round % 2)); then sleep 0.15; else sleep 0.8; fi
-    xdotool keyup Return
+    if ((round % 2)); then
+      sleep 0.15
+      xdotool keyup Return
+    fi
     wait_for 30 "camera screen $round" log_has_at_least 'screen: IndustrialCameraFileUploadScreen' $((cameras + round))
+    if ! ((round % 2)); then
+      sleep 0.8
+      xdotool keyup Return
+    fi
     sleep 0.5
     xdotool key Escape
     wait_for 30 "product details after camera screen $round" log_has_at_least 'screen: UserDetailsScreen' $((details + round))
