@@ -8,6 +8,7 @@
 #include "resident_memory.h"
 
 #include "app_environment.h"
+#include "core/util/caret_blink_timeout.h"
 #include "core/util/component/button_component_desktop.h"
 #include "core/util/component/text_filed_component.h"
 #include "core/util/error_hooks.h"
@@ -83,10 +84,12 @@ struct Idle {
     double cpuPercent = 0;
 };
 
-// The event loop left to itself for |seconds| once |desktop| shows no notice.
+// The event loop left to itself for |seconds| once |desktop| shows no notice and the caret,
+// which blinks for a while after the last input, rests.
 Idle idle(DesktopScreen& desktop, int seconds, const char* screen) {
     await([&] { return !desktop.noticeArea()->current() && !desktop.noticeArea()->queued(); },
           "the notices to end");
+    await(&CaretBlinkTimeout::resting, "the caret to rest");
     QTimer end;
     end.setSingleShot(true);
     QEventLoop loop;

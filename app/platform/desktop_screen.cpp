@@ -9,6 +9,7 @@
 #include "core/services/service_locator.h"
 #include "core/services/shared_preferences_service.h"
 #include "core/ui/route/route_generator.h"
+#include "core/util/caret_blink_timeout.h"
 #include "core/util/component/notice_area.h"
 #include "core/util/navigation_util.h"
 #include "core/util/scanner_burst_filter.h"
@@ -63,9 +64,10 @@ DesktopScreen::DesktopScreen(QWidget* parent)
     // The window that holds the screen cannot be made smaller than this.
     setMinimumSize(ComponentSize::kMinimumWindowSize);
 
-    // Keys are judged for the whole application, dialogs and notices included.
+    // Input is followed for the whole application, dialogs and notices included.
     ScannerBurstFilter::installFor(this);
     SingleActionKeyFilter::installFor(this);
+    CaretBlinkTimeout::installFor(this);
 
     addStateHolders(*m_providers);
     m_navigator->setRouteGenerator(onGenerateRoutes);
