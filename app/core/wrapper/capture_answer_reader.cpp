@@ -7,6 +7,8 @@
 #include "core/wrapper/json_fields.h"
 #include "core/wrapper/json_type_error.h"
 
+#include <array>
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -16,6 +18,14 @@ using Kind = Json::value_t;
 constexpr qsizetype kPhotoPiece = 256 * 1024;
 // Enough of a key to tell the record's three apart.
 constexpr qsizetype kKeyBytes = 8;
+
+// Bytes that go into a string as they are: printable ASCII but the quote and the backslash.
+constexpr std::array<bool, 256> kPlainInString = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c)
+        plain[c] = c != '"' && c != '\\';
+    return plain;
+}();
 
 bool isWhitespace(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -296,7 +306,7 @@ bool CaptureAnswerReader::string(const unsigned char*& at, const unsigned char* 
     }
     // Plain characters, nearly all of a photograph's text, go on in runs.
     const unsigned char* run = at;
-    while (at != end && *at >= 0x20 && *at < 0x80 && *at != '"' && *at != '\\')
+    while (at != end && kPlainInString[*at])
         ++at;
     if (at != run && !text(QByteArrayView(reinterpret_cast<const char*>(run), at - run)))
         return false;
