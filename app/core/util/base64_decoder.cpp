@@ -31,23 +31,25 @@ bool Base64Decoder::append(QByteArrayView text, QByteArray& out) {
     auto* to = reinterpret_cast<unsigned char*>(out.data()) + start;
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = in + text.size();
-    // Whole groups of four first, nearly all of a photograph, with the state in registers;
-    // a group with padding or a stray byte is left to the loop below.
-    if (m_count == 0 && !m_padded && !m_awaitingPadding) {
-        for (; end - in >= 4; in += 4, to += 3) {
-            const std::uint32_t a = kValues[in[0]];
-            const std::uint32_t b = kValues[in[1]];
-            const std::uint32_t c = kValues[in[2]];
-            const std::uint32_t d = kValues[in[3]];
-            if ((a | b | c | d) & kInvalid)
-                break;
-            const std::uint32_t bits = a << 18 | b << 12 | c << 6 | d;
-            to[0] = static_cast<unsigned char>(bits >> 16);
-            to[1] = static_cast<unsigned char>(bits >> 8);
-            to[2] = static_cast<unsigned char>(bits);
-        }
-    }
     while (in != end) {
+        // Whole groups of four, nearly all of a photograph, with the state in registers; a
+        // group with padding or a stray byte, and the last few characters, go one by one.
+        if (m_count == 0 && !m_padded && !m_awaitingPadding) {
+            for (; end - in >= 4; in += 4, to += 3) {
+                const std::uint32_t a = kValues[in[0]];
+                const std::uint32_t b = kValues[in[1]];
+                const std::uint32_t c = kValues[in[2]];
+                const std::uint32_t d = kValues[in[3]];
+                if ((a | b | c | d) & kInvalid)
+                    break;
+                const std::uint32_t bits = a << 18 | b << 12 | c << 6 | d;
+                to[0] = static_cast<unsigned char>(bits >> 16);
+                to[1] = static_cast<unsigned char>(bits >> 8);
+                to[2] = static_cast<unsigned char>(bits);
+            }
+            if (in == end)
+                break;
+        }
         const std::uint8_t value = kValues[*in];
         if (!(value & kInvalid) && !m_padded && !m_awaitingPadding) {
             m_bits = m_bits << 6 | value;

@@ -1,3 +1,4 @@
+#include "core/util/base64_decoder.h"
 #include "core/util/base64_text.h"
 
 #include <QTest>
@@ -17,6 +18,32 @@ private Q_SLOTS:
         }
         for (const QByteArray& bytes : {everyByte, QByteArray(everyByte).prepend("xy")})
             QCOMPARE(Base64Text::decode(bytes.toBase64()).value_or("not decoded"), bytes);
+    }
+
+    // Text that arrives in pieces decodes as the whole does, wherever the pieces end, and a
+    // bad character is refused in whichever piece it comes.
+    void decodesInPiecesOfAnySize() {
+        QByteArray everyByte;
+        for (int value = 0; value < 256; ++value)
+            everyByte.append(static_cast<char>(value));
+        for (const QByteArray& bytes : {everyByte, everyByte.left(254), everyByte.left(253)}) {
+            const QByteArray text = bytes.toBase64();
+            QByteArray broken = text;
+            broken[101] = '!';
+            for (qsizetype piece = 1; piece <= 9; ++piece) {
+                Base64Decoder decoder;
+                Base64Decoder brokenDecoder;
+                QByteArray decoded;
+                QByteArray brokenDecoded;
+                for (qsizetype at = 0; at < text.size(); at += piece) {
+                    QVERIFY(decoder.append(text.mid(at, piece), decoded));
+                    brokenDecoder.append(broken.mid(at, piece), brokenDecoded);
+                }
+                QVERIFY(decoder.isComplete());
+                QCOMPARE(decoded, bytes);
+                QVERIFY(!brokenDecoder.isValid());
+            }
+        }
     }
 
     void refusesWhatIsNotPaddedStandardBase64_data() {
