@@ -96,7 +96,8 @@ void printRefusedAnswer(const QString& captureUrl) {
     std::printf("row|capture answer refused at the bound: resident memory after|%+.1f MB|%.1f MB "
                 "before, %.0f MB allowed|%.2f|<=|1\n",
                 (after - before) / kMegabyte, before / kMegabyte, kRefusedAllowance / kMegabyte,
-                std::abs(after - before) / kRefusedAllowance);
+                // Memory given back meanwhile is no growth.
+                std::max<qint64>(0, after - before) / kRefusedAllowance);
 }
 
 // The resident peak one capture adds, the photograph it keeps included; large blocks map and
