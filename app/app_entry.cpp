@@ -1,11 +1,11 @@
 // The entry point the engine calls when it loads this library.
-#include "configuration.h"
-#include "core/util/async_task.h"
-#include "core/util/console_streams.h"
-#include "core/util/log_file_sink.h"
+#include "core/runtime/async_task.h"
+#include "core/runtime/console_streams.h"
+#include "core/runtime/log_file_sink.h"
 #include "core/util/logger_util.h"
 #include "main.h"
-#include "service_check.h"
+#include "startup/configuration.h"
+#include "startup/service_check.h"
 #include "views/mobile/Screen/splash_screen.h"
 
 #include "engine/app_entry.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "configuration.h"
+#include "startup/configuration.h"
 
 #include "engine/embedder.h"
 

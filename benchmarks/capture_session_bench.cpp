@@ -8,13 +8,13 @@
 #include "streamed_capture.h"
 
 #include "app_config.h"
-#include "configuration.h"
+#include "core/capture/captured_photo.h"
 #include "core/data/repositories/network_repository.h"
 #include "core/network/http_client.h"
 #include "core/network/tls_configuration.h"
 #include "core/services/dio_client_network_bucket.h"
 #include "core/services/service_locator.h"
-#include "core/util/captured_photo.h"
+#include "startup/configuration.h"
 #include "test_support.h"
 
 #include <QApplication>

@@ -10,8 +10,8 @@
 #include "streamed_capture.h"
 #include "turbo_jpeg_floor.h"
 
-#include "configuration.h"
 #include "core/network/http_client.h"
+#include "startup/configuration.h"
 #include "test_support.h"
 
 #include <QApplication>

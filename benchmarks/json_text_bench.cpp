@@ -3,7 +3,7 @@
 // the two take about as long. The second row takes the character-at-a-time way (a number
 // beyond the block reader's exponent), which builds the value the same way.
 
-#include "core/util/json_text.h"
+#include "core/wrapper/json_text.h"
 
 #include <QByteArray>
 

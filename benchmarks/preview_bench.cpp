@@ -6,10 +6,10 @@
 #include "resident_memory.h"
 #include "turbo_jpeg_floor.h"
 
-#include "core/util/base64_text.h"
-#include "core/util/captured_photo.h"
-#include "core/util/json_text.h"
+#include "core/capture/base64_text.h"
+#include "core/capture/captured_photo.h"
 #include "core/wrapper/get_camera_img_res_wrapper.h"
+#include "core/wrapper/json_text.h"
 
 #include <QGuiApplication>
 

@@ -2,9 +2,9 @@
 
 #include "capture_answer_input.h"
 
+#include "core/capture/capture_answer_reader.h"
+#include "core/capture/streamed_photo.h"
 #include "core/data/repositories/network_repository.h"
-#include "core/util/streamed_photo.h"
-#include "core/wrapper/capture_answer_reader.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/capture/captured_photo.h"
 #include "core/network/http_client.h"
-#include "core/util/captured_photo.h"
 
 #include <QCoroTask>
 #include <QLabel>

@@ -71,8 +71,8 @@ list(REMOVE_DUPLICATES wine_library_dirs)
 string(REPLACE ";" ":" TAVREL_WINE_LIBRARY_PATH "${wine_library_dirs}")
 
 # The Windows data protection; plain C++ so it is tested on its own here as well.
-add_library(dpapi_data_protection STATIC "${CMAKE_SOURCE_DIR}/app/core/services/dpapi_data_protection.cpp")
-target_include_directories(dpapi_data_protection PUBLIC "${CMAKE_SOURCE_DIR}/app/core/services")
+add_library(dpapi_data_protection STATIC "${CMAKE_SOURCE_DIR}/app/core/storage/dpapi_data_protection.cpp")
+target_include_directories(dpapi_data_protection PUBLIC "${CMAKE_SOURCE_DIR}/app/core/storage")
 target_link_libraries(dpapi_data_protection PUBLIC crypt32)
 
 if(TAVREL_WINDOWS_DEPS)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/util/json_text.h"
+#include "core/wrapper/json_text.h"
 
 #include <cstddef>
 #include <cstdint>

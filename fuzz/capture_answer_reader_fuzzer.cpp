@@ -1,12 +1,12 @@
 // The capture answer read as it arrives: however the connection cuts the bytes, the streamed
 // reading ends exactly as reading the whole text does (the same refusals, the same record, the
 // same photograph's bytes), and holds no photograph after a refusal.
+#include "core/capture/base64_text.h"
+#include "core/capture/capture_answer_reader.h"
+#include "core/capture/photo_byte_stream.h"
 #include "core/network/http_answer_parser.h"
-#include "core/util/base64_text.h"
-#include "core/util/json_text.h"
-#include "core/util/photo_byte_stream.h"
-#include "core/wrapper/capture_answer_reader.h"
 #include "core/wrapper/get_camera_img_res_wrapper.h"
+#include "core/wrapper/json_text.h"
 #include "core/wrapper/json_type_error.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The configuration reader on any file: it gives a configuration or refuses with
 // ConfigurationError, and what it gives holds every required setting.
-#include "configuration.h"
+#include "startup/configuration.h"
 
 #include <QDir>
 #include <QFile>

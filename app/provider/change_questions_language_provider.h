@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/util/change_notifier.h"
+#include "provider/change_notifier.h"
 
 // State of the language screen's body; the choice itself lives in the language card.
 class ChangeQuestionsLanguageProvider : public ChangeNotifier {

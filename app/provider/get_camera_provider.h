@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/util/change_notifier.h"
-#include "core/wrapper/capture_answer.h"
+#include "core/capture/capture_answer.h"
 #include "core/wrapper/get_camera_img_res_wrapper.h"
+#include "provider/change_notifier.h"
 
 #include <QByteArray>
 #include <QCoroTask>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/util/change_notifier.h"
 #include "core/wrapper/api_obj_response.h"
 #include "core/wrapper/img_check_response_wrapper.h"
+#include "provider/change_notifier.h"
 
 #include <QCoroTask>
 #include <QString>

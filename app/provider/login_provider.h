@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/util/change_notifier.h"
 #include "core/wrapper/api_obj_response.h"
 #include "core/wrapper/product_questions_wrapper.h"
 #include "core/wrapper/user_res_wrapper.h"
+#include "provider/change_notifier.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/util/change_notifier.h"
 #include "core/wrapper/supplies_per_supply_response_wrapper.h"
+#include "provider/change_notifier.h"
 
 #include <QCoroTask>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/util/change_notifier.h"
 #include "core/wrapper/support_response_wrapper.h"
+#include "provider/change_notifier.h"
 
 #include <QCoroTask>
 #include <QString>

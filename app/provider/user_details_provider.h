@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/util/change_notifier.h"
+#include "provider/change_notifier.h"
 
 // State of the product details.
 class UserDetailsProvider : public ChangeNotifier {

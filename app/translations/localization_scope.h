@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QTranslator>
 
-#include "core/services/preferences_store.h"
+#include "core/storage/preferences_store.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "certificate_authority.h"
-#include "configuration_file.h"
 #include "simulator_fixture.h"
+#include "startup/configuration_file.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,17 +1,17 @@
 #pragma once
 
 #include "app_config.h"
-#include "configuration.h"
+#include "core/runtime/engine_binding.h"
 #include "core/services/dio_client_network.h"
 #include "core/services/dio_client_network_bucket.h"
 #include "core/services/service_locator.h"
 #include "core/services/shared_preferences_service.h"
-#include "core/util/engine_binding.h"
 #include "core/wrapper/user_res_wrapper.h"
 #include "engine/method_channel.h"
 #include "main.h"
 #include "platform/desktop_screen.h"
 #include "simulator_fixture.h"
+#include "startup/configuration.h"
 #include "translations/localization_scope.h"
 
 #include <QCoroTask>

@@ -7,7 +7,7 @@
 #include "core/wrapper/img_check_response_wrapper.h"
 #include "core/wrapper/single_file_upload_args.h"
 #include "desktop_probe.h"
-#include "views/desktop/capture_tile.h"
+#include "views/desktop/camera/capture_tile.h"
 #include "views/desktop/industrial_camera_file_upload_screen.h"
 #include "views/desktop/login_screen.h"
 #include "views/mobile/Screen/change_questions_language_screen.h"

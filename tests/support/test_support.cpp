@@ -1,6 +1,6 @@
 #include "test_support.h"
 
-#include "core/util/engine_binding.h"
+#include "core/runtime/engine_binding.h"
 #include "core/util/navigator.h"
 
 #include <QStyleFactory>

@@ -5,8 +5,8 @@
 #include "core/network/http_socket_request.h"
 #include "core/network/http_token.h"
 #include "core/network/single_send_body.h"
-#include "core/util/json_text.h"
-#include "core/util/off_thread.h"
+#include "core/runtime/off_thread.h"
+#include "core/wrapper/json_text.h"
 
 #include <QCoroSignal>
 #include <QNetworkRequest>

@@ -1,8 +1,8 @@
 #include "core/services/shared_preferences_service.h"
 
-#include "core/services/user_record_protection.h"
-#include "core/util/json_text.h"
+#include "core/storage/user_record_protection.h"
 #include "core/util/logger_util.h"
+#include "core/wrapper/json_text.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/services/data_key_store.h"
-#include "core/services/preferences_store.h"
+#include "core/storage/data_key_store.h"
+#include "core/storage/preferences_store.h"
 
 #include <QCoroTask>
 

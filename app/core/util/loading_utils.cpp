@@ -1,10 +1,10 @@
 #include "core/util/loading_utils.h"
 
+#include "core/runtime/error_hooks.h"
 #include "core/util/component/dialog_surface.h"
 #include "core/util/component/loading_dialog.h"
 #include "core/util/component/progress_indicator.h"
 #include "core/util/component/text_component.h"
-#include "core/util/error_hooks.h"
 #include "core/util/navigator.h"
 
 #include <QVBoxLayout>

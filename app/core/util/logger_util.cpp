@@ -1,6 +1,6 @@
 #include "core/util/logger_util.h"
 
-#include "core/util/log_file_sink.h"
+#include "core/runtime/log_file_sink.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #include "core/util/network_util.h"
 
-#include "core/util/method_call.h"
+#include "core/runtime/method_call.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #include "views/desktop/home_screen.h"
 
 #include "core/constants/app_colors.h"
-#include "core/util/async_task.h"
+#include "core/runtime/async_task.h"
 #include "core/util/component/button_component_desktop.h"
 #include "core/util/component/icon_button_component.h"
 #include "core/util/component/snackbar_component.h"

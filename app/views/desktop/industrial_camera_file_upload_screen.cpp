@@ -1,7 +1,7 @@
 #include "views/desktop/industrial_camera_file_upload_screen.h"
 
 #include "core/constants/app_colors.h"
-#include "core/util/async_task.h"
+#include "core/runtime/async_task.h"
 #include "core/util/component/alert_util.h"
 #include "core/util/component/button_component_desktop.h"
 #include "core/util/component/icon_button_component.h"
@@ -15,9 +15,9 @@
 #include "core/util/route.h"
 #include "platform/provider_scope.h"
 #include "provider/get_camera_provider.h"
-#include "views/desktop/capture_tile.h"
-#include "views/desktop/photo_preview.h"
-#include "views/desktop/whole_photo_view.h"
+#include "views/desktop/camera/capture_tile.h"
+#include "views/desktop/camera/photo_preview.h"
+#include "views/desktop/camera/whole_photo_view.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/util/captured_photo.h"
+#include "core/capture/captured_photo.h"
 #include "core/wrapper/single_file_upload_args.h"
 
 #include <QCoroTask>

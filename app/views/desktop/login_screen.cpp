@@ -3,9 +3,8 @@
 #include "app_config.h"
 #include "core/constants/app_colors.h"
 #include "core/constants/input_validation.h"
-#include "core/services/preferences_store.h"
-#include "core/services/test_credentials.h"
-#include "core/util/async_task.h"
+#include "core/runtime/async_task.h"
+#include "core/storage/preferences_store.h"
 #include "core/util/component/alert_util.h"
 #include "core/util/component/button_component_desktop.h"
 #include "core/util/component/icon_button_component.h"
@@ -18,6 +17,7 @@
 #include "core/wrapper/user_res_wrapper.h"
 #include "platform/provider_scope.h"
 #include "provider/login_provider.h"
+#include "startup/test_credentials.h"
 #include "translations/localization_scope.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "core/constants/component_size.h"
 #include "core/constants/input_validation.h"
-#include "core/util/async_task.h"
+#include "core/runtime/async_task.h"
 #include "core/util/component/button_component_desktop.h"
 #include "core/util/component/icon_button_component.h"
 #include "core/util/component/loading_dialog.h"

@@ -1,6 +1,6 @@
 #include "views/desktop/user_details_screen.h"
 
-#include "core/util/async_task.h"
+#include "core/runtime/async_task.h"
 #include "core/util/component/button_component_desktop.h"
 #include "core/util/component/icon_button_component.h"
 #include "core/util/component/text_component.h"

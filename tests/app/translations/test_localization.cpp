@@ -1,4 +1,4 @@
-#include "core/services/preferences_store.h"
+#include "core/storage/preferences_store.h"
 #include "test_support.h"
 #include "translations/codegen_loader.h"
 #include "translations/localization_scope.h"

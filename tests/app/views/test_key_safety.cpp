@@ -5,7 +5,7 @@
 #include "core/util/navigator.h"
 #include "desktop_probe.h"
 #include "test_support.h"
-#include "views/desktop/capture_tile.h"
+#include "views/desktop/camera/capture_tile.h"
 #include "views/desktop/home_screen.h"
 #include "views/desktop/industrial_camera_file_upload_screen.h"
 #include "views/desktop/user_details_screen.h"

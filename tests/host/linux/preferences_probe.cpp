@@ -1,9 +1,9 @@
 // Prints what a storage folder's preferences file holds, read as the program reads it, as one
 // JSON line: for scripts/kill-test, which compares it before and after each kill.
 #include "await_task.h"
-#include "configuration.h"
-#include "core/services/preferences_store.h"
 #include "core/services/shared_preferences_service.h"
+#include "core/storage/preferences_store.h"
+#include "startup/configuration.h"
 
 #include <QCoreApplication>
 #include <QSettings>

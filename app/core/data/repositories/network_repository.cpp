@@ -1,11 +1,11 @@
 #include "core/data/repositories/network_repository.h"
 
+#include "core/capture/base64_text.h"
+#include "core/capture/capture_answer_reader.h"
 #include "core/network/multipart_form.h"
 #include "core/services/dio_api_services.h"
 #include "core/services/dio_client_network_bucket.h"
 #include "core/services/service_locator.h"
-#include "core/util/base64_text.h"
-#include "core/wrapper/capture_answer_reader.h"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/capture/capture_answer.h"
 #include "core/services/dio_api_services.h"
 #include "core/services/service_locator.h"
-#include "core/wrapper/capture_answer.h"
 #include "core/wrapper/get_camera_img_res_wrapper.h"
 #include "core/wrapper/support_response_wrapper.h"
 

@@ -1,6 +1,6 @@
 #include "core/util/component/labelled_button.h"
 
-#include "core/util/error_hooks.h"
+#include "core/runtime/error_hooks.h"
 
 LabelledButton::LabelledButton(TextComponent* label, Action onTap, QWidget* parent)
     : FocusableButton(parent), m_label(label) {

@@ -1,11 +1,11 @@
 #include "core/util/component/loading_dialog.h"
 
 #include "core/constants/app_colors.h"
+#include "core/runtime/error_hooks.h"
 #include "core/util/component/dialog_surface.h"
 #include "core/util/component/dialog_text_button.h"
 #include "core/util/component/progress_indicator.h"
 #include "core/util/component/text_component.h"
-#include "core/util/error_hooks.h"
 #include "core/util/navigator.h"
 
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "core/util/component/text_filed_component.h"
 
 #include "core/constants/app_colors.h"
+#include "core/runtime/error_hooks.h"
 #include "core/util/component/focus_repaint.h"
 #include "core/util/component/icon_button_component.h"
-#include "core/util/error_hooks.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

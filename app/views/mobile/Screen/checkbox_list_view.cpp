@@ -1,10 +1,10 @@
 #include "views/mobile/Screen/checkbox_list_view.h"
 
 #include "core/constants/app_colors.h"
+#include "core/runtime/error_hooks.h"
 #include "core/util/component/country_flag.h"
 #include "core/util/component/scrolling_body.h"
 #include "core/util/component/text_component.h"
-#include "core/util/error_hooks.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "views/mobile/Screen/home_screen.h"
 
 #include "core/constants/app_colors.h"
-#include "core/util/async_task.h"
+#include "core/runtime/async_task.h"
 #include "core/util/component/button_component.h"
 #include "core/util/component/text_component.h"
 #include "core/util/component/top_bar.h"

@@ -1,8 +1,8 @@
 #include "views/mobile/Screen/login_page.h"
 
 #include "app_config.h"
-#include "core/services/preferences_store.h"
-#include "core/util/async_task.h"
+#include "core/runtime/async_task.h"
+#include "core/storage/preferences_store.h"
 #include "core/util/component/alert_util.h"
 #include "core/util/component/elevated_button_component.h"
 #include "core/util/component/icon_button_component.h"
@@ -28,7 +28,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "core/util/engine_binding.h"
+#include "core/runtime/engine_binding.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "package_info.h"
+#include "startup/package_info.h"
 
 #include <QCoroTask>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "views/mobile/Screen/rounded_card.h"
 
 #include "core/constants/app_colors.h"
-#include "core/util/async_task.h"
+#include "core/runtime/async_task.h"
 #include "core/util/component/button_component.h"
 #include "core/util/component/loading_dialog.h"
 #include "core/util/logger_util.h"

@@ -1,6 +1,6 @@
 #include "views/mobile/Screen/settings_screen.h"
 
-#include "core/util/async_task.h"
+#include "core/runtime/async_task.h"
 #include "core/util/component/loading_dialog.h"
 #include "core/util/component/scrolling_body.h"
 #include "core/util/component/top_bar.h"

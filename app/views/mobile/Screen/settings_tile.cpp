@@ -2,8 +2,8 @@
 
 #include "core/constants/app_colors.h"
 #include "core/constants/font_styles_constants.h"
+#include "core/runtime/error_hooks.h"
 #include "core/util/component/text_component.h"
-#include "core/util/error_hooks.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>

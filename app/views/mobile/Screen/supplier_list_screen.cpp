@@ -2,7 +2,7 @@
 
 #include "core/constants/app_colors.h"
 #include "core/constants/font_styles_constants.h"
-#include "core/util/async_task.h"
+#include "core/runtime/async_task.h"
 #include "core/util/component/progress_indicator.h"
 #include "core/util/component/text_component.h"
 #include "core/util/component/top_bar.h"

@@ -1,7 +1,7 @@
 #include "await_task.h"
 #include "core/network/http_client.h"
 #include "core/network/tls_configuration.h"
-#include "core/util/json_text.h"
+#include "core/wrapper/json_text.h"
 #include "refusing_port.h"
 #include "simulator.h"
 #include "test_support.h"

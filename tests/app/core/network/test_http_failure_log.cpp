@@ -3,7 +3,7 @@
 #include "core/network/http_client.h"
 #include "core/network/http_failure_log.h"
 #include "core/network/tls_configuration.h"
-#include "core/util/log_file_sink.h"
+#include "core/runtime/log_file_sink.h"
 #include "http_listener.h"
 #include "refusing_port.h"
 #include "simulator.h"

@@ -1,7 +1,7 @@
 #include "await_task.h"
 #include "core/network/http_failure_log.h"
+#include "core/runtime/log_file_sink.h"
 #include "core/services/shared_preferences_service.h"
-#include "core/util/log_file_sink.h"
 #include "provider/get_camera_provider.h"
 #include "provider/home_provider.h"
 #include "provider/login_provider.h"

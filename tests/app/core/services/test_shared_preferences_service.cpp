@@ -1,6 +1,6 @@
-#include "core/services/preferences_store.h"
 #include "core/services/shared_preferences_service.h"
-#include "core/services/user_record_protection.h"
+#include "core/storage/preferences_store.h"
+#include "core/storage/user_record_protection.h"
 #include "core/wrapper/user_res_wrapper.h"
 #include "stdout_capture.h"
 #include "test_support.h"

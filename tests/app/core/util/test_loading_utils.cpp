@@ -1,4 +1,4 @@
-#include "core/util/async_task.h"
+#include "core/runtime/async_task.h"
 #include "core/util/component/loading_dialog.h"
 #include "core/util/component/text_component.h"
 #include "core/util/loading_utils.h"
