@@ -17,11 +17,3 @@ const AppConfig& AppConfig::create(AppConfig config) {
     current() = std::move(config);
     return current();
 }
-
-FlavorEnum buildFlavor() {
-#ifdef TAVREL_FLAVOR_STAGING
-    return FlavorEnum::staging;
-#else
-    return FlavorEnum::production;
-#endif
-}

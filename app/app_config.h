@@ -14,6 +14,3 @@ struct AppConfig {
     // Makes |config| the current record, e.g. create({.baseUrl = url, .flavor = flavor}).
     static const AppConfig& create(AppConfig config);
 };
-
-// The flavor this program was built as.
-FlavorEnum buildFlavor();

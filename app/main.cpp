@@ -14,6 +14,7 @@
 #include "core/services/service_locator.h"
 #include "core/services/shared_preferences_service.h"
 #include "core/storage/preferences_store.h"
+#include "platform/client_screens.h"
 #include "platform/my_app_desktop.h"
 #include "startup/package_info.h"
 #include "startup/test_credentials.h"
@@ -56,7 +57,8 @@ void setupDependencies(const Configuration& configuration, QFuture<void> firstFr
     // when the splash ends.
     const QFuture<QSslConfiguration> tls =
         TlsConfiguration::loadWithExtraCaFile(configuration.extraCaFile, std::move(firstFrame));
-    services.registerSingleton(std::make_unique<DioClientNetwork>(tls));
+    services.registerSingleton(std::make_unique<DioClientNetwork>(tls))
+        .setScreenHandler(desktopClientScreens());
     services.registerSingleton(std::make_unique<DioClientNetworkBucket>(
         configuration.uploadBaseUrl, configuration.uploadAccessKey, tls));
     services.registerSingleton(std::make_unique<DioApiServices>());

@@ -22,6 +22,7 @@
 #include "provider/splash_provider.h"
 #include "provider/support_provider.h"
 #include "provider/user_details_provider.h"
+#include "views/mobile/Screen/login_page.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ DesktopScreen::DesktopScreen(QWidget* parent)
     addStateHolders(*m_providers);
     m_navigator->setRouteGenerator(onGenerateRoutes);
     navigationService().navigatorKey.attach(m_navigator);
+    navigationService().makeSignInPage = [] { return new LoginPage; };
     m_navigator->pushNamed(QStringLiteral("splash"));
 }
 

@@ -5,7 +5,6 @@
 #include "core/services/dio_client_network_bucket.h"
 #include "core/services/shared_preferences_service.h"
 #include "core/util/navigator.h"
-#include "views/mobile/Screen/splash_screen.h"
 
 #include <stdexcept>
 
@@ -38,7 +37,7 @@ QCoro::Task<> CommonProvider::clearAllPrefs() {
 }
 
 void CommonProvider::restartApp(QWidget* context) {
-    Navigator::of(context)->pushAndRemoveUntil(Route::page(new SplashScreen));
+    Navigator::of(context)->pushNamedAndRemoveUntil(QStringLiteral("splash"));
 }
 
 const std::vector<ProductQuestionsWrapper>& CommonProvider::questionList() const {

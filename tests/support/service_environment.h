@@ -8,16 +8,12 @@
 #include "core/services/dio_client_network.h"
 #include "core/services/dio_client_network_bucket.h"
 #include "core/services/service_locator.h"
-#include "core/util/component/notice_area.h"
-#include "core/util/navigation_util.h"
-#include "core/util/navigator.h"
 #include "engine/method_channel.h"
 #include "simulator.h"
 #include "stdout_capture.h"
 #include "translations/localization_scope.h"
 
 #include <QFile>
-#include <QLabel>
 #include <QTemporaryDir>
 
 #include <nlohmann/json.hpp>
@@ -28,8 +24,8 @@
 #include <vector>
 
 // The simulator on free loopback ports, the services registered against it as the program
-// registers them, a connectivity plugin that reports what the test says, and a screen frame
-// (navigator and notice area) behind the global navigator key.
+// registers them, a connectivity plugin that reports what the test says, and a record of what
+// the classification client asked the screens to show.
 class ServiceEnvironment {
 public:
     ServiceEnvironment() {
@@ -43,11 +39,6 @@ public:
                    tavrel::MethodChannel::Respond respond) { respond(connectivityReply); });
         scope = std::make_unique<LocalizationScope>(nullptr);
         QCoro::waitFor(scope->initialize(QStringLiteral("en_US")));
-        window.resize(1280, 720);
-        navigator->resize(1280, 720);
-        navigator->push(Route::page(new QLabel(QStringLiteral("home"))));
-        navigationService().navigatorKey.attach(navigator);
-        window.show();
         AppConfig::create({.baseUrl = classificationUrl(), .flavor = FlavorEnum::staging});
     }
 
@@ -67,8 +58,9 @@ public:
     void registerServices(const QSslConfiguration& tls) {
         ServiceLocator& services = serviceLocatorInstance();
         services.reset();
-        services.registerSingleton(
-            std::make_unique<DioClientNetwork>(QtFuture::makeReadyFuture(tls)));
+        services
+            .registerSingleton(std::make_unique<DioClientNetwork>(QtFuture::makeReadyFuture(tls)))
+            .setScreenHandler(screenHandler.value_or(recordingScreenHandler()));
         services.registerSingleton(std::make_unique<DioClientNetworkBucket>(
             uploadUrl(), QString::fromStdString(simulator.uploadAccessKey()),
             QtFuture::makeReadyFuture(tls)));
@@ -115,25 +107,18 @@ public:
         return headers;
     }
 
-    // One page on the navigator and no notice shown or waiting.
-    // What every test starts from: no faults, the given connection, fresh clients, no routes.
+    // What every test starts from: no faults, the given connection, fresh clients, nothing
+    // shown.
     void resetForTest(const std::vector<std::string>& connectionKinds) {
         simulator.faults().reset();
         reportConnectionKinds(connectionKinds);
         registerServices(trustedTls);
-        resetFrame();
+        shownNotices.clear();
+        signInPagesShown = 0;
     }
 
-    void resetFrame() {
-        navigator->pushAndRemoveUntil(Route::page(new QLabel(QStringLiteral("home"))));
-        delete notices;
-        notices = new NoticeArea(&window);
-    }
-
-    QString currentNotice() const {
-        const auto notice = notices->current();
-        return notice ? notice->message : QString();
-    }
+    // The last notice the client asked for, if any.
+    QString lastNotice() const { return shownNotices.isEmpty() ? QString() : shownNotices.last(); }
 
     QTemporaryDir dir;
     Simulator simulator;
@@ -141,7 +126,14 @@ public:
     tavrel::MethodReply connectivityReply = tavrel::MethodReply::success(nlohmann::json::array());
     std::unique_ptr<tavrel::MethodChannel> connectivity;
     std::unique_ptr<LocalizationScope> scope;
-    QWidget window;
-    Navigator* navigator = new Navigator(&window);
-    NoticeArea* notices = new NoticeArea(&window);
+    // The screens the clients registered from now on show; empty: recorded below.
+    std::optional<ClientScreenHandler> screenHandler;
+    QStringList shownNotices;
+    int signInPagesShown = 0;
+
+private:
+    ClientScreenHandler recordingScreenHandler() {
+        return {.showNotice = [this](const QString& key) { shownNotices.append(key); },
+                .showSignInPage = [this] { ++signInPagesShown; }};
+    }
 };

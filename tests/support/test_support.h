@@ -1,25 +1,13 @@
 #pragma once
 
-#include "engine/embedder.h"
+#include "core_test_support.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
-#include <QTest>
 
-// A headless environment like the program's: Fusion style, the bundled fonts, no
-// animations, and an engine whose messenger tests can answer on.
-class TestEnvironment {
+// The lower layer's environment with what screens need too: the Fusion style and no animations.
+class TestEnvironment : public CoreTestEnvironment {
 public:
     TestEnvironment();
-    ~TestEnvironment();
-
-    TavrelEngineRef engine() const { return m_engine; }
-    TavrelMessengerRef messenger() const;
-    QString storageDir() const { return m_storage.path(); }
-
-private:
-    TavrelEngineRef m_engine;
-    QTemporaryDir m_storage;
 };
 
 // Like QTEST_MAIN, with a TestEnvironment around the test object.

@@ -1,11 +1,8 @@
 #include "core/services/dio_client_network.h"
 
 #include "core/network/network_header_log.h"
-#include "core/util/component/alert_util.h"
 #include "core/util/logger_util.h"
-#include "core/util/navigation_util.h"
 #include "core/util/network_util.h"
-#include "views/mobile/Screen/login_page.h"
 
 #include <QCoroFuture>
 #include <QHostAddress>
@@ -61,8 +58,7 @@ QCoro::Task<> DioClientNetwork::requestInterceptor(HttpRequestOptions& request) 
     const bool connected = co_await NetworkUtil::checkConnectivity();
     if (!connected) {
         LoggerUtil::logs(QStringLiteral("No internet connection"));
-        AlertUtil::showSnackBar(navigationService().navigatorKey.currentContext(),
-                                QStringLiteral("no_internet"));
+        _showNotice(QStringLiteral("no_internet"));
         throw HttpFailure(HttpFailure::Kind::connectionError, QStringLiteral("no_internet"));
     }
     if (!mayCarryToken(request.url))
@@ -88,9 +84,12 @@ std::shared_ptr<HttpClient> DioClientNetwork::httpClient() const {
 }
 
 void DioClientNetwork::_redirectToLogin() {
-    NavigationUtil& navigation = navigationService();
-    AlertUtil::showSnackBar(navigation.navigatorKey.currentContext(),
-                            QStringLiteral("session_expired"));
-    if (navigation.navigatorKey.currentState())
-        navigation.pushAndRemoveUntil(new LoginPage);
+    _showNotice(QStringLiteral("session_expired"));
+    if (m_screen.showSignInPage)
+        m_screen.showSignInPage();
+}
+
+void DioClientNetwork::_showNotice(const QString& key) const {
+    if (m_screen.showNotice)
+        m_screen.showNotice(key);
 }

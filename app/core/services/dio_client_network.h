@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/http_client.h"
+#include "core/services/client_screen_handler.h"
 
 #include <QCoroTask>
 #include <QFuture>
@@ -32,16 +33,21 @@ public:
     // The bound of a whole answer (HttpBaseOptions::answerTimeout) from the next initialisation.
     void setAnswerTimeout(std::chrono::milliseconds bound) { m_answerTimeout = bound; }
 
+    // What a lost connection and a 403 show; the shell installs it once.
+    void setScreenHandler(ClientScreenHandler handler) { m_screen = std::move(handler); }
+
     // The current client. Throws std::logic_error before the first initialisation.
     std::shared_ptr<HttpClient> httpClient() const;
     const QString& baseUrl() const { return m_baseUrl; }
 
 private:
     void _redirectToLogin();
+    void _showNotice(const QString& key) const;
 
     QFuture<QSslConfiguration> m_tls;
     std::shared_ptr<HttpClient> m_httpClient;
     std::chrono::milliseconds m_timeout{30000};
     std::chrono::milliseconds m_answerTimeout = HttpBaseOptions().answerTimeout;
     QString m_baseUrl;
+    ClientScreenHandler m_screen;
 };

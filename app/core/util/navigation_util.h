@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 // Reaches the inner shell's navigator from code that has no screen of its own.
 class NavigationUtil {
 public:
@@ -20,6 +22,9 @@ public:
     };
 
     NavigatorKey navigatorKey;
+    // Makes the alternate sign-in page. The shell sets it: the pages that lead there are
+    // reached from that page, so they cannot include it.
+    std::function<QWidget*()> makeSignInPage;
 
     // Makes |page| the only route, with the default transition. Only while the inner shell
     // is mounted.

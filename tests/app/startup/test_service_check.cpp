@@ -1,10 +1,10 @@
 #include "core/network/tls_configuration.h"
+#include "core_test_support.h"
 #include "refusing_port.h"
 #include "simulator_fixture.h"
 #include "startup/configuration.h"
 #include "startup/service_check.h"
 #include "stdout_capture.h"
-#include "test_support.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -177,5 +177,5 @@ private:
     SimulatorFixture m_sim;
 };
 
-TAVREL_TEST_MAIN(TestServiceCheck)
+TAVREL_CORE_TEST_MAIN(TestServiceCheck)
 #include "test_service_check.moc"

@@ -1,5 +1,5 @@
 #include "core/storage/preferences_store.h"
-#include "test_support.h"
+#include "core_test_support.h"
 #include "translations/codegen_loader.h"
 #include "translations/localization_scope.h"
 
@@ -188,5 +188,5 @@ private Q_SLOTS:
     }
 };
 
-TAVREL_TEST_MAIN(TestLocalization)
+TAVREL_CORE_TEST_MAIN(TestLocalization)
 #include "test_localization.moc"

@@ -4,11 +4,11 @@
 #include "core/util/component/loading_dialog.h"
 #include "core/util/component/scrolling_body.h"
 #include "core/util/component/top_bar.h"
+#include "core/util/navigation_util.h"
 #include "core/util/navigator.h"
 #include "platform/provider_scope.h"
 #include "provider/common_provider.h"
 #include "views/mobile/Screen/change_questions_language_screen.h"
-#include "views/mobile/Screen/login_page.h"
 #include "views/mobile/Screen/settings_tile.h"
 
 #include <QPointer>
@@ -90,5 +90,5 @@ QCoro::Task<> SettingsScreen::logOff() {
     if (!self || !navigator)
         co_return;
     closeScreen();
-    navigator->pushAndRemoveUntil(Route::page(new LoginPage));
+    navigator->pushAndRemoveUntil(Route::page(navigationService().makeSignInPage()));
 }

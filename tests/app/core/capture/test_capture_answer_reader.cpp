@@ -5,7 +5,7 @@
 #include "core/wrapper/get_camera_img_res_wrapper.h"
 #include "core/wrapper/json_text.h"
 #include "core/wrapper/json_type_error.h"
-#include "test_support.h"
+#include "core_test_support.h"
 
 #include <QTest>
 

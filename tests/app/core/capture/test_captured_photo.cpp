@@ -1,7 +1,7 @@
 #include "await_task.h"
 #include "core/capture/captured_photo.h"
+#include "core_test_support.h"
 #include "held_workers.h"
-#include "test_support.h"
 
 #include <QBuffer>
 
@@ -98,5 +98,5 @@ private:
     QByteArray m_jpeg;
 };
 
-TAVREL_TEST_MAIN(TestCapturedPhoto)
+TAVREL_CORE_TEST_MAIN(TestCapturedPhoto)
 #include "test_captured_photo.moc"

@@ -1,9 +1,9 @@
 #include "await_task.h"
 #include "core/network/http_failure.h"
+#include "core_test_support.h"
 #include "endless_capture_server.h"
 #include "json_printing.h"
 #include "service_environment.h"
-#include "test_support.h"
 
 #include "stdout_capture.h"
 
@@ -271,8 +271,8 @@ private Q_SLOTS:
         } catch (const HttpFailure& failure) {
             QCOMPARE(failure.kind(), HttpFailure::Kind::badResponse);
         }
-        QCOMPARE(m_env->navigator->routes().size(), 1);
-        QCOMPARE(m_env->currentNotice(), QString());
+        QCOMPARE(m_env->signInPagesShown, 0);
+        QCOMPARE(m_env->lastNotice(), QString());
     }
 
 private:
@@ -294,5 +294,5 @@ private:
     std::string m_token;
 };
 
-TAVREL_TEST_MAIN(TestNetworkRepository)
+TAVREL_CORE_TEST_MAIN(TestNetworkRepository)
 #include "test_network_repository.moc"

@@ -1,5 +1,5 @@
 #include "core/network/http_answer_parser.h"
-#include "test_support.h"
+#include "core_test_support.h"
 
 #include <QTest>
 
@@ -142,5 +142,5 @@ private Q_SLOTS:
     }
 };
 
-TAVREL_TEST_MAIN(TestHttpAnswerParser)
+TAVREL_CORE_TEST_MAIN(TestHttpAnswerParser)
 #include "test_http_answer_parser.moc"

@@ -2,9 +2,9 @@
 #include "core/network/http_client.h"
 #include "core/network/tls_configuration.h"
 #include "core/wrapper/json_text.h"
+#include "core_test_support.h"
 #include "refusing_port.h"
 #include "simulator.h"
-#include "test_support.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -480,5 +480,5 @@ private:
     QSslConfiguration m_tls;
 };
 
-TAVREL_TEST_MAIN(TestHttpClient)
+TAVREL_CORE_TEST_MAIN(TestHttpClient)
 #include "test_http_client.moc"

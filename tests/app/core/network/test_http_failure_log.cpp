@@ -4,10 +4,10 @@
 #include "core/network/http_failure_log.h"
 #include "core/network/tls_configuration.h"
 #include "core/runtime/log_file_sink.h"
+#include "core_test_support.h"
 #include "http_listener.h"
 #include "refusing_port.h"
 #include "simulator.h"
-#include "test_support.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -237,5 +237,5 @@ private:
     QSslConfiguration m_tls;
 };
 
-TAVREL_TEST_MAIN(TestHttpFailureLog)
+TAVREL_CORE_TEST_MAIN(TestHttpFailureLog)
 #include "test_http_failure_log.moc"

@@ -1,5 +1,5 @@
 #include "core/runtime/precached_images.h"
-#include "test_support.h"
+#include "core_test_support.h"
 
 #include <QFile>
 #include <QPainter>
@@ -50,5 +50,5 @@ private Q_SLOTS:
     }
 };
 
-TAVREL_TEST_MAIN(TestPrecachedImages)
+TAVREL_CORE_TEST_MAIN(TestPrecachedImages)
 #include "test_precached_images.moc"

@@ -2,8 +2,8 @@
 #include "core/storage/preferences_store.h"
 #include "core/storage/user_record_protection.h"
 #include "core/wrapper/user_res_wrapper.h"
+#include "core_test_support.h"
 #include "stdout_capture.h"
-#include "test_support.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -274,5 +274,5 @@ private slots:
     }
 };
 
-TAVREL_TEST_MAIN(TestSharedPreferencesService)
+TAVREL_CORE_TEST_MAIN(TestSharedPreferencesService)
 #include "test_shared_preferences_service.moc"

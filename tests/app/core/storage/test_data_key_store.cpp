@@ -1,7 +1,7 @@
 #include "core/storage/data_key_store.h"
 #include "core/storage/user_record_protection.h"
+#include "core_test_support.h"
 #include "stdout_capture.h"
-#include "test_support.h"
 
 #include <QCoroTask>
 #include <QDBusConnection>
@@ -159,5 +159,5 @@ private:
     std::unique_ptr<QDBusConnection> m_serviceBus;
 };
 
-TAVREL_TEST_MAIN(TestDataKeyStore)
+TAVREL_CORE_TEST_MAIN(TestDataKeyStore)
 #include "test_data_key_store.moc"

@@ -1,7 +1,7 @@
 #include "core/services/shared_preferences_service.h"
 #include "core/storage/data_key_store.h"
 #include "core/wrapper/user_res_wrapper.h"
-#include "test_support.h"
+#include "core_test_support.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -46,5 +46,5 @@ private slots:
     }
 };
 
-TAVREL_TEST_MAIN(TestSecretServiceDataKey)
+TAVREL_CORE_TEST_MAIN(TestSecretServiceDataKey)
 #include "test_secret_service_data_key.moc"

@@ -4,8 +4,10 @@
 #include "core/services/shared_preferences_service.h"
 #include "core/util/network_util.h"
 #include "json_printing.h"
+#include "platform/client_screens.h"
 #include "provider/login_provider.h"
 #include "refusing_port.h"
+#include "screen_frame.h"
 #include "service_environment.h"
 #include "test_support.h"
 #include "views/mobile/Screen/login_page.h"
@@ -31,10 +33,20 @@ ordered_json errorMap(const std::string& message, int code) {
 class TestServiceAccess : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { m_env = std::make_unique<ServiceEnvironment>(); }
-    void cleanupTestCase() { m_env.reset(); }
+    void initTestCase() {
+        m_env = std::make_unique<ServiceEnvironment>();
+        m_env->screenHandler = desktopClientScreens();
+        m_frame = std::make_unique<ScreenFrame>();
+    }
+    void cleanupTestCase() {
+        m_frame.reset();
+        m_env.reset();
+    }
 
-    void init() { m_env->resetForTest({"ethernet"}); }
+    void init() {
+        m_env->resetForTest({"ethernet"});
+        m_frame->reset();
+    }
 
     void headersBeforeAndAfterSignIn() {
         LoginProvider login = loginProvider();
@@ -113,8 +125,8 @@ private Q_SLOTS:
         m_env->simulator.faults().set("app/image_check_desktop", fault);
         const auto answer = awaitTask(m_env->repository().imgCheckStatus("17"));
         QCOMPARE(answer, expected);
-        QCOMPARE(m_env->navigator->routes().size(), 1);
-        QVERIFY(!qobject_cast<LoginPage*>(m_env->navigator->topRoute()->content()));
+        QCOMPARE(m_frame->navigator->routes().size(), 1);
+        QVERIFY(!qobject_cast<LoginPage*>(m_frame->navigator->topRoute()->content()));
     }
 
     void errorMapOfTransportFailures_data() {
@@ -218,13 +230,13 @@ private Q_SLOTS:
         Fault forbidden;
         forbidden.status = 403;
         m_env->simulator.faults().set("app/image_check_desktop", forbidden);
-        m_env->navigator->push(Route::page(new QLabel("details")));
+        m_frame->navigator->push(Route::page(new QLabel("details")));
         const auto answer = awaitTask(m_env->repository().imgCheckStatus("17"));
         // The request ends as a failure for its caller, so nothing waits for it.
         QCOMPARE(answer, errorMap("Unauthorised request", 403));
-        QCOMPARE(m_env->navigator->routes().size(), 1);
-        QVERIFY(qobject_cast<LoginPage*>(m_env->navigator->topRoute()->content()));
-        QCOMPARE(m_env->currentNotice(), "session_expired");
+        QCOMPARE(m_frame->navigator->routes().size(), 1);
+        QVERIFY(qobject_cast<LoginPage*>(m_frame->navigator->topRoute()->content()));
+        QCOMPARE(m_frame->currentNotice(), "session_expired");
         // The session stays as it was.
         QVERIFY(m_env->client().httpClient()->options().headers.count("Content-Type"));
     }
@@ -235,7 +247,7 @@ private Q_SLOTS:
         const auto answer = awaitTask(
             m_env->apiServices().postRequest("app/ques_trans", ordered_json{{"locale", "de_DE"}}));
         QCOMPARE(answer, errorMap("Bad Connection Error", 502));
-        QCOMPARE(m_env->currentNotice(), "no_internet");
+        QCOMPARE(m_frame->currentNotice(), "no_internet");
         const auto capture = awaitTask(m_env->repository().getCameraImageApi());
         QCOMPARE(capture.success, std::optional<bool>(false));
         QCOMPARE(capture.message, std::optional<std::string>("Bad Connection Error"));
@@ -324,6 +336,7 @@ private:
     }
 
     std::unique_ptr<ServiceEnvironment> m_env;
+    std::unique_ptr<ScreenFrame> m_frame;
     QTemporaryDir m_storage;
     SharedPreferencesService m_preferences{m_storage.filePath("prefs.ini")};
     std::string m_token;
