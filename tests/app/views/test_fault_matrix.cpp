@@ -22,6 +22,7 @@
 #include "views/mobile/Screen/underlined_field.h"
 
 #include <cstdio>
+#include <set>
 
 namespace {
 
@@ -211,8 +212,12 @@ private Q_SLOTS:
                                    "number out of range"};
         // Faults met before the service sees anything.
         const QStringList unreached{"connect time-out", "foreign CA", "nothing listening"};
-        const auto row = [](Request request, const QString& fault, const QString& notices,
-                            const QString& routes, int received, int fatal = 0) {
+        // Each program of the matrix takes the rows of its own requests (tests/CMakeLists.txt).
+        const std::set<Request> included{FAULT_MATRIX_REQUESTS};
+        const auto row = [&included](Request request, const QString& fault, const QString& notices,
+                                     const QString& routes, int received, int fatal = 0) {
+            if (!included.count(request))
+                return;
             QTest::addRow("%s, %s", nameOf(request), qPrintable(fault))
                 << static_cast<int>(request) << fault << notices << routes << received << fatal;
         };
