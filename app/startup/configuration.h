@@ -1,5 +1,7 @@
 #pragma once
 
+#include "startup/configuration_error.h"
+
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -8,18 +10,6 @@
 #include <stdexcept>
 #include <utility>
 #include <vector>
-
-class ConfigurationError : public std::runtime_error {
-public:
-    // |logsDir|: where the log file goes, when the files said where the storage folder is.
-    explicit ConfigurationError(const std::string& problems, QString logsDir = {})
-        : std::runtime_error(problems), m_logsDir(std::move(logsDir)) {}
-
-    const QString& logsDir() const { return m_logsDir; }
-
-private:
-    QString m_logsDir;
-};
 
 // The workstation's settings: service addresses, the upload key, the cloud project, the
 // extra trusted CA, test credentials and where files are kept. Read at start from INI

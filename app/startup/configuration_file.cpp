@@ -1,6 +1,6 @@
 #include "startup/configuration_file.h"
 
-#include "startup/configuration.h"
+#include "startup/configuration_error.h"
 
 #include <QFile>
 

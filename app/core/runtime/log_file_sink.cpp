@@ -5,11 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 
-#include <atomic>
-
 namespace {
-
-std::atomic<LogFileSink*> installed{nullptr};
 
 QString numbered(const QString& path, int number) {
     return number == 0 ? path : path + QLatin1Char('.') + QString::number(number);
@@ -117,11 +113,9 @@ void LogFileSink::rotate() {
 }
 
 void LogFileSink::open(const QString& folder) {
-    auto* sink = new LogFileSink(folder);
-    if (LogFileSink* previous = installed.exchange(sink))
-        previous->flush();
+    LoggerUtil::setSink(new LogFileSink(folder));
 }
 
 LogFileSink* LogFileSink::current() {
-    return installed.load();
+    return dynamic_cast<LogFileSink*>(LoggerUtil::sink());
 }

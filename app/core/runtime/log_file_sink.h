@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/util/logger_util.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -14,23 +16,23 @@
 // number, the oldest is dropped). Lines reach the operating system as soon as the thread runs;
 // flush() writes what is still queued on the caller's thread, for the exit and the fatal-error
 // path.
-class LogFileSink {
+class LogFileSink : public LoggerUtil::Sink {
 public:
     static constexpr qint64 kMaxFileBytes = 2 * 1024 * 1024;
     static constexpr int kKeptFiles = 4;
 
     explicit LogFileSink(const QString& folder, qint64 maxFileBytes = kMaxFileBytes,
                          int keptFiles = kKeptFiles);
-    ~LogFileSink();
+    ~LogFileSink() override;
     LogFileSink(const LogFileSink&) = delete;
     LogFileSink& operator=(const LogFileSink&) = delete;
 
     QString filePath() const;
-    void write(const QString& line);
+    void write(const QString& line) override;
     // Returns once every line written so far is in the file.
-    void flush();
+    void flush() override;
 
-    // The process's sink, fed by LoggerUtil; opened once the storage folder is known. It is
+    // The process's sink, installed in LoggerUtil; opened once the storage folder is known. It is
     // never destroyed: joining its thread while the process ends can hang on Windows, so the
     // exit flushes it instead.
     static void open(const QString& folder);

@@ -1,20 +1,34 @@
 #include "core/util/logger_util.h"
 
-#include "core/runtime/log_file_sink.h"
-
+#include <atomic>
 #include <cstdio>
+
+namespace {
+
+std::atomic<LoggerUtil::Sink*> installed{nullptr};
+
+} // namespace
+
+void LoggerUtil::setSink(Sink* sink) {
+    if (Sink* previous = installed.exchange(sink))
+        previous->flush();
+}
+
+LoggerUtil::Sink* LoggerUtil::sink() {
+    return installed.load();
+}
 
 void LoggerUtil::logs(const QString& message) {
     const QByteArray line = message.toUtf8();
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
-    if (LogFileSink* file = LogFileSink::current())
+    if (Sink* file = installed.load())
         file->write(message);
 }
 
 void LoggerUtil::flush() {
-    if (LogFileSink* file = LogFileSink::current())
+    if (Sink* file = installed.load())
         file->flush();
 }
 

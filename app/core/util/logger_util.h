@@ -5,9 +5,21 @@
 #include <exception>
 
 // The debug log: one line per call on standard output, no prefix, no wrapping, and the same
-// line stamped in the log file once one is open (LogFileSink).
+// line in the sink once one is installed (the log file, LogFileSink).
 class LoggerUtil {
 public:
+    // Where the lines go besides standard output; installed once, never removed.
+    class Sink {
+    public:
+        virtual ~Sink() = default;
+        virtual void write(const QString& line) = 0;
+        // Returns once every line written so far is kept.
+        virtual void flush() = 0;
+    };
+    // Installs |sink|, flushing the one before.
+    static void setSink(Sink* sink);
+    static Sink* sink();
+
     static void logs(const QString& message);
     // Puts every line logged so far into the log file: at exit and before a fatal error.
     static void flush();
