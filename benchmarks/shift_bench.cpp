@@ -1,8 +1,9 @@
 // A shift through the program's real screens (offscreen, the simulator in process, small
 // photographs): idling on the sign-in screen and on "Home", then series of four photographs
 // from "Home" through the product details and the camera screens and back. Prints the timer
-// events and the CPU time while idle, the resident memory after the first series against
-// after the last, and the replies, widgets and timers alive at both points.
+// events and the CPU time while idle, the resident memory after a quarter of the series against
+// after the last (growth that stops is the allocator warming up; growth that goes on is a
+// leak), and the replies, widgets and timers alive after the first series and the last.
 
 #include "live_objects.h"
 #include "resident_memory.h"
@@ -196,10 +197,15 @@ int main(int argc, char** argv) {
         signIn(desktop);
         const Idle onHome = idle(desktop, idleSeconds, "Home");
 
+        const int quarter = std::max(1, seriesCount / 4);
         series(desktop, app.sim.simulator, 1);
         const Census first = census();
-        for (int number = 2; number <= seriesCount; ++number)
+        Census warm = first;
+        for (int number = 2; number <= seriesCount; ++number) {
             series(desktop, app.sim.simulator, number);
+            if (number == quarter)
+                warm = census();
+        }
         const Census last = census();
         if (!errors.isEmpty())
             throw std::runtime_error("errors reported: " + errors.join("; ").toStdString());
@@ -211,10 +217,10 @@ int main(int argc, char** argv) {
             "row|idle %d s, sign-in / Home: process CPU|%.2f %% / %.2f %%|0 %%|%.2f|<=|0.1\n",
             idleSeconds, onSignIn.cpuPercent, onHome.cpuPercent,
             std::max(onSignIn.cpuPercent, onHome.cpuPercent));
-        std::printf("row|%d series of 4 photos: memory growth|%.1f MB|RSS %.1f MB after series "
-                    "1|%.2f|<=|5\n",
-                    seriesCount, (last.resident - first.resident) / kMegabyte,
-                    first.resident / kMegabyte, (last.resident - first.resident) / kMegabyte);
+        const double growth = (last.resident - warm.resident) / kMegabyte;
+        std::printf("row|series %d to %d of 4 photos: memory growth|%.1f MB|RSS %.1f MB after "
+                    "series %d|%.2f|<=|2\n",
+                    quarter, seriesCount, growth, warm.resident / kMegabyte, quarter, growth);
         std::printf("row|%d series: replies, widgets, timers left|%d, %lld, %d|%d, %lld, %d after "
                     "series 1|%d|<=|0\n",
                     seriesCount, last.replies, static_cast<long long>(last.widgets), last.timers,
