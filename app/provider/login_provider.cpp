@@ -23,41 +23,20 @@ QCoro::Task<> LoginProvider::initDioClientProvider(QString token) {
     co_await m_bucketClient.initializeBucketDioClientNetwork();
 }
 
-namespace {
-
-// Takes the Basic credentials off the client's base headers when the sign-in request is over,
-// however it ended.
-class BasicCredentialsScope {
-public:
-    BasicCredentialsScope(std::shared_ptr<HttpClient> client, const QString& value)
-        : m_client(std::move(client)) {
-        m_client->options().headers[kAuthorization] = value;
-    }
-    ~BasicCredentialsScope() { m_client->options().headers.erase(kAuthorization); }
-    BasicCredentialsScope(const BasicCredentialsScope&) = delete;
-    BasicCredentialsScope& operator=(const BasicCredentialsScope&) = delete;
-
-private:
-    static inline const QString kAuthorization = QStringLiteral("Authorization");
-    std::shared_ptr<HttpClient> m_client;
-};
-
-} // namespace
-
 QCoro::Task<std::optional<ApiObjResponse<UserResWrapper>>>
 LoginProvider::makeLoginRequest(QString password, QString userName) {
     const QByteArray credentials = (userName + QLatin1Char(':') + password).toUtf8().toBase64();
+    // A header of this request alone, not of the client: requests sent while it waits (a
+    // support ticket over plain HTTP among them) never carry it.
+    HttpHeaders headers{{QStringLiteral("Authorization"),
+                         QStringLiteral("Basic ") + QString::fromLatin1(credentials)}};
     try {
-        std::optional<ApiObjResponse<UserResWrapper>> answer;
-        {
-            const BasicCredentialsScope scope(
-                m_client.httpClient(), QStringLiteral("Basic ") + QString::fromLatin1(credentials));
-            answer = co_await m_apiServices.postRequestAndRead(
-                QStringLiteral("app/login_auth"), [](const nlohmann::ordered_json& json) {
-                    return ApiObjResponse<UserResWrapper>::fromJson(json, UserResWrapper::fromJson);
-                });
-        }
-        co_return answer;
+        co_return co_await m_apiServices.postRequestAndRead(
+            QStringLiteral("app/login_auth"),
+            [](const nlohmann::ordered_json& json) {
+                return ApiObjResponse<UserResWrapper>::fromJson(json, UserResWrapper::fromJson);
+            },
+            {}, {}, std::move(headers));
     } catch (const std::exception& error) {
         LoggerUtil::printException(error);
         const auto* failure = dynamic_cast<const HttpFailure*>(&error);

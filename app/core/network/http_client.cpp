@@ -128,10 +128,13 @@ QUrl HttpClient::resolve(const QString& path) const {
     return QUrl(m_options.baseUrl).resolved(url);
 }
 
-QCoro::Task<HttpResponse> HttpClient::post(QString path, HttpBody body, HttpAnswerOptions answer) {
+QCoro::Task<HttpResponse> HttpClient::post(QString path, HttpBody body, HttpAnswerOptions answer,
+                                           HttpHeaders headers) {
     auto self = shared_from_this();
     HttpRequestOptions request{
         .method = "POST", .url = resolve(path), .headers = m_options.headers};
+    for (auto& [name, value] : headers)
+        request.headers[name] = std::move(value);
     if (m_onRequest) {
         try {
             co_await m_onRequest(request);

@@ -94,10 +94,12 @@ public:
     void setOptions(HttpBaseOptions options) { m_options = std::move(options); }
     void setInterceptors(RequestInterceptor onRequest, ErrorInterceptor onError);
 
-    // |path| relative to the base address, or an absolute address. Throws HttpFailure, and
+    // |path| relative to the base address, or an absolute address. |headers| belong to this
+    // request alone and go over the base headers. Throws HttpFailure, and
     // nlohmann::json::parse_error for an answer that is malformed JSON, too deeply nested or
     // too large.
-    QCoro::Task<HttpResponse> post(QString path, HttpBody body = {}, HttpAnswerOptions answer = {});
+    QCoro::Task<HttpResponse> post(QString path, HttpBody body = {}, HttpAnswerOptions answer = {},
+                                   HttpHeaders headers = {});
     // Where a request to |path| goes.
     QUrl resolve(const QString& path) const;
 

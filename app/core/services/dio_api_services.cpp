@@ -9,19 +9,21 @@
 #include <system_error>
 
 QCoro::Task<nlohmann::ordered_json> DioApiServices::postRequest(QString path, HttpBody data,
-                                                                HttpAnswerOptions answer) {
-    Answer result = co_await send(std::move(path), std::move(data), answer);
+                                                                HttpAnswerOptions answer,
+                                                                HttpHeaders headers) {
+    Answer result = co_await send(std::move(path), std::move(data), answer, std::move(headers));
     co_return std::move(result.json);
 }
 
-QCoro::Task<DioApiServices::Answer> DioApiServices::send(QString path, HttpBody data,
-                                                         HttpAnswerOptions answer) {
+QCoro::Task<DioApiServices::Answer>
+DioApiServices::send(QString path, HttpBody data, HttpAnswerOptions answer, HttpHeaders headers) {
     const std::shared_ptr<HttpClient> client =
         serviceLocatorInstance().get<DioClientNetwork>().httpClient();
     const QUrl url = client->resolve(path);
     std::exception_ptr failure;
     try {
-        HttpResponse response = co_await client->post(std::move(path), std::move(data), answer);
+        HttpResponse response =
+            co_await client->post(std::move(path), std::move(data), answer, std::move(headers));
         if (!response.statusCode)
             throw std::runtime_error("answer without a status");
         if (*response.statusCode >= 400)

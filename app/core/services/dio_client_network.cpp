@@ -13,9 +13,25 @@ namespace {
 
 const QString kTokenHeader = QStringLiteral("token");
 
-// The session token may cross the network only encrypted; the machine itself is no network.
-bool mayCarryToken(const QUrl& url) {
-    if (url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0)
+bool isHttps(const QUrl& url) {
+    return url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0;
+}
+
+// Scheme, host and port, the port as the scheme implies it when not written.
+bool isSameService(const QUrl& url, const QUrl& service) {
+    return url.scheme().compare(service.scheme(), Qt::CaseInsensitive) == 0 &&
+           url.host().compare(service.host(), Qt::CaseInsensitive) == 0 &&
+           url.port(isHttps(url) ? 443 : 80) == service.port(isHttps(service) ? 443 : 80);
+}
+
+// The session token is the classification service's: the capture service and the ticket
+// server, which go through the same client, have no use for it (whoever holds the capture
+// port would receive it). It crosses the network only encrypted; the machine itself is no
+// network.
+bool mayCarryToken(const QUrl& url, const QUrl& classificationService) {
+    if (!isSameService(url, classificationService))
+        return false;
+    if (isHttps(url))
         return true;
     const QString host = url.host();
     return host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0 ||
@@ -61,7 +77,7 @@ QCoro::Task<> DioClientNetwork::requestInterceptor(HttpRequestOptions& request) 
         _showNotice(QStringLiteral("no_internet"));
         throw HttpFailure(HttpFailure::Kind::connectionError, QStringLiteral("no_internet"));
     }
-    if (!mayCarryToken(request.url))
+    if (!mayCarryToken(request.url, QUrl(m_baseUrl)))
         request.headers.erase(kTokenHeader);
 }
 

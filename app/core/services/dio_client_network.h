@@ -22,8 +22,8 @@ public:
     // Replaces the client with a new one carrying |token|, if any, as the header "token".
     QCoro::Task<> initializeDioClientNetwork(std::optional<QString> token, QString baseUrl);
     HttpBaseOptions setBaseOptions(const std::optional<QString>& token) const;
-    // Refuses requests while the machine counts as not connected; keeps the token off
-    // plain-HTTP requests that leave the machine.
+    // Refuses requests while the machine counts as not connected; keeps the token to the
+    // classification service, and off plain HTTP that leaves the machine.
     QCoro::Task<> requestInterceptor(HttpRequestOptions& request);
     QCoro::Task<> errorInterceptor(const HttpFailure& failure);
 

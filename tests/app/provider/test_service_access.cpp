@@ -279,20 +279,38 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, awaitTask(NetworkUtil::checkConnectivity()));
     }
 
-    // The session token never crosses the network unencrypted.
-    void tokenStaysOffPlainHttpBeyondTheMachine_data() {
+    // The session token goes to the classification service alone, and never crosses the
+    // network unencrypted.
+    void tokenGoesOnlyToTheClassificationService_data() {
+        QTest::addColumn<QString>("baseUrl");
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("carriesToken");
+        const QString base = QStringLiteral("https://classify.example.invalid:8080/");
+        QTest::newRow("classification") << base << base + "app/x" << true;
+        QTest::newRow("classification, port written differently")
+            << "https://classify.example.invalid/"
+            << "https://classify.example.invalid:443/x" << true;
+        QTest::newRow("another port of its host")
+            << base << "https://classify.example.invalid:8081/x" << false;
+        QTest::newRow("another host") << base << "https://other.example.invalid:8080/x" << false;
+        QTest::newRow("plain HTTP to its host")
+            << base << "http://classify.example.invalid:8080/x" << false;
         QTest::newRow("support server")
-            << "http://support.example.invalid:800/camera_web_support" << false;
-        QTest::newRow("capture service") << "http://127.0.0.1:5000/CaptureImage" << true;
-        QTest::newRow("localhost") << "http://localhost:5000/CaptureImage" << true;
-        QTest::newRow("classification") << "https://classify.example.invalid:8080/app/x" << true;
+            << base << "http://support.example.invalid:800/camera_web_support" << false;
+        QTest::newRow("capture service") << base << "http://127.0.0.1:5000/CaptureImage" << false;
+        QTest::newRow("classification over plain HTTP on this machine")
+            << "http://localhost:8080/"
+            << "http://localhost:8080/app/x" << true;
+        QTest::newRow("classification over plain HTTP beyond the machine")
+            << "http://classify.example.invalid:8080/"
+            << "http://classify.example.invalid:8080/app/x" << false;
     }
 
-    void tokenStaysOffPlainHttpBeyondTheMachine() {
+    void tokenGoesOnlyToTheClassificationService() {
+        QFETCH(QString, baseUrl);
         QFETCH(QString, url);
         QFETCH(bool, carriesToken);
+        awaitTask(m_env->client().initializeDioClientNetwork(QStringLiteral("secret"), baseUrl));
         HttpRequestOptions request{.method = "POST", .url = QUrl(url), .headers = {}};
         request.headers["token"] = "secret";
         awaitTask([&]() -> QCoro::Task<int> {

@@ -135,9 +135,15 @@ private Q_SLOTS:
         const auto signInRequest = lastRequest("/app/login_auth");
         QCOMPARE(signInRequest["headers"]["Authorization"].get<std::string>(),
                  "Basic " + QByteArray("jürgen:Grüße-2024").toBase64().toStdString());
-        // The next request carries the session token and no credentials.
+        // The next request to the classification service carries the session token and no
+        // credentials; the ticket server gets neither.
+        QCoro::waitFor(serviceLocatorInstance().get<NetworkRepository>().imgCheckStatus(
+            QString::number(user.userId)));
+        const auto lookup = lastRequest("/app/image_check_desktop");
+        QCOMPARE(lookup["headers"]["token"].get<std::string>(), user.token);
+        QVERIFY(!lookup["headers"].contains("Authorization"));
         const auto support = sendSupportRequest();
-        QCOMPARE(support["headers"]["token"].get<std::string>(), user.token);
+        QVERIFY(!support["headers"].contains("token"));
         QVERIFY(!support["headers"].contains("Authorization"));
     }
 

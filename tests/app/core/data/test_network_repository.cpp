@@ -49,15 +49,16 @@ private Q_SLOTS:
         QCOMPARE(answer["data"]["lager_number"], "L-1001");
     }
 
-    // The loopback capture service passes the same hooks and keeps the token.
-    void captureCarriesTheSession() {
+    // The loopback capture service passes the same hooks, without the session token: it
+    // has no use for it, and any program on the machine may hold its port.
+    void captureCarriesNoSession() {
         signIn();
         const auto photo = awaitTask(m_env->repository().getCameraImageApi());
         QCOMPARE(photo.success, std::optional<bool>(true));
         QVERIFY(photo.path &&
                 !QByteArray::fromBase64(QByteArray::fromStdString(*photo.path)).isEmpty());
         const auto headers = m_env->lastHeaders();
-        QCOMPARE(headers.at("token"), m_token);
+        QVERIFY(!headers.count("token"));
         QCOMPARE(headers.at("content-type"), "application/json");
     }
 
@@ -283,10 +284,9 @@ private:
     }
 
     std::string tokenFor(const QString& user, const QString& password) {
-        auto& options = m_env->client().httpClient()->options();
-        options.headers["Authorization"] = "Basic " + (user + ":" + password).toUtf8().toBase64();
-        const auto answer = awaitTask(m_env->apiServices().postRequest("app/login_auth"));
-        options.headers.erase("Authorization");
+        const auto answer = awaitTask(m_env->apiServices().postRequest(
+            "app/login_auth", {}, {},
+            {{"Authorization", "Basic " + (user + ":" + password).toUtf8().toBase64()}}));
         return answer["data"]["token"].get<std::string>();
     }
 
