@@ -2,38 +2,10 @@
 
 #include "engine/app_entry.h"
 
-#include <QBackingStore>
 #include <QEvent>
-#include <QImage>
 #include <QTimer>
 
-#include <cstdint>
 #include <cstdio>
-
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
-
-namespace {
-
-// The surface is written in full by its first frame, and every page touched the first time
-// costs a fault; on Linux its aligned middle may be backed by huge pages instead, where the
-// system allows them.
-void adviseHugePages([[maybe_unused]] QBackingStore* surface) {
-#ifdef Q_OS_LINUX
-    if (surface->paintDevice()->devType() != QInternal::Image)
-        return;
-    auto* image = static_cast<QImage*>(surface->paintDevice());
-    constexpr std::uintptr_t kHugePage = 2 << 20;
-    const auto begin = reinterpret_cast<std::uintptr_t>(image->bits());
-    const std::uintptr_t from = (begin + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t to = (begin + image->sizeInBytes()) & ~(kHugePage - 1);
-    if (to > from)
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#endif
-}
-
-} // namespace
 
 ViewController::ViewController(std::unique_ptr<Engine> engine, QWidget* view)
     : m_engine(std::move(engine)), m_view(view) {
@@ -124,18 +96,10 @@ void ViewController::draw() {
     });
 }
 
-// A hidden view is drawn into its window's own surface, so a host can wait for the first
-// frame before showing the window, and showing it then draws into memory already in use
-// rather than a second, fresh buffer.
+// A hidden view is drawn off screen as Qt draws any widget, so a host can wait for the first
+// frame before showing the window; the window's own surface is Qt's to fill once it is shown.
 void ViewController::drawHidden() {
-    m_view->winId();
-    QBackingStore* surface = m_view->backingStore();
-    const QRect area(QPoint(0, 0), m_view->size());
-    surface->resize(area.size());
-    adviseHugePages(surface);
-    surface->beginPaint(area);
-    m_view->render(surface->paintDevice(), QPoint(), area);
-    surface->endPaint();
+    m_view->grab();
 }
 
 bool ViewController::eventFilter(QObject* watched, QEvent* event) {

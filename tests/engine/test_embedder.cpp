@@ -3,10 +3,8 @@
 #include "engine/method_channel.h"
 #include "test_support.h"
 
-#include <QBackingStore>
 #include <QDir>
 #include <QFontDatabase>
-#include <QImage>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -126,18 +124,12 @@ private Q_SLOTS:
             QWidget* view;
             int frames = 0;
             bool hadInterface = false;
-            QColor surfaceCorner;
-        } frame{view, 0, false, {}};
+        } frame{view, 0, false};
         TavrelEngineSetNextFrameCallback(
             TavrelViewControllerGetEngine(controller),
             [](void* data) {
                 auto* frame = static_cast<Frame*>(data);
                 frame->hadInterface = frame->view->findChild<QWidget*>("interface") != nullptr;
-                // The frame is in the hidden window's own surface, ready to be shown.
-                QBackingStore* surface = frame->view->backingStore();
-                if (surface && surface->paintDevice()->devType() == QInternal::Image)
-                    frame->surfaceCorner =
-                        static_cast<QImage*>(surface->paintDevice())->pixelColor(0, 0);
                 ++frame->frames;
             },
             &frame);
@@ -146,7 +138,6 @@ private Q_SLOTS:
         QCOMPARE(frame.frames, 0);
         QTRY_COMPARE_WITH_TIMEOUT(frame.frames, 1, 5000);
         QCOMPARE(frame.hadInterface, withInterface);
-        QCOMPARE(frame.surfaceCorner, view->palette().color(QPalette::Window));
         QVERIFY(!view->isVisible());
         TavrelViewControllerDestroy(controller);
     }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -28,8 +29,8 @@ QString describe(QWidget* widget) {
     return QStringLiteral("%1 \"%2\"").arg(widget->metaObject()->className(), name);
 }
 
-// What is wrong with |widget| as shown in |window|: outside it, partly outside a parent, or a
-// text cut or given fewer lines than it needs.
+// What is wrong with |widget| as shown in |window|: outside it, partly outside a parent, a
+// text cut or given fewer lines than it needs, or a picture blurred by the display scale.
 QStringList faultsOf(QWidget* window, QWidget* widget) {
     QStringList faults;
     const QRect place = placeIn(window, widget);
@@ -65,6 +66,12 @@ QStringList faultsOf(QWidget* window, QWidget* widget) {
                           .arg(label->width());
         if (needed > label->height())
             faults << QStringLiteral("%1 px high in %2").arg(needed).arg(label->height());
+        // A picture with fewer pixels than the screen has under it is drawn enlarged, blurred.
+        const QPixmap picture = label->pixmap();
+        if (!picture.isNull() && picture.devicePixelRatio() < label->devicePixelRatioF())
+            faults << QStringLiteral("a picture of %1 device pixels a pixel at %2")
+                          .arg(picture.devicePixelRatio())
+                          .arg(label->devicePixelRatioF());
     }
     return faults;
 }

@@ -70,8 +70,12 @@ LoginPage::LoginPage(QWidget* parent)
     column->setSpacing(20);
     auto* logo = new QLabel;
     logo->setAccessibleName(QStringLiteral("logo"));
-    logo->setPixmap(QPixmap(EngineBinding::assetPath("assets/nv.png"))
-                        .scaledToHeight(120, Qt::SmoothTransformation));
+    // In device pixels, so the logo stays sharp at every display scale.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture = QPixmap(EngineBinding::assetPath("assets/nv.png"))
+                          .scaledToHeight(qRound(120 * ratio), Qt::SmoothTransformation);
+    picture.setDevicePixelRatio(ratio);
+    logo->setPixmap(picture);
     column->addWidget(logo, 0, Qt::AlignHCenter);
     column->addWidget(new TextComponent(
         "sign_up", Qt::AlignLeft, TextStyle{"Roboto", 30, QFont::Bold, false, 1.0, Qt::black}));

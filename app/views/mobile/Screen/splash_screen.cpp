@@ -13,6 +13,7 @@
 #include "provider/splash_provider.h"
 #include "views/desktop/login_screen.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPixmap>
@@ -25,6 +26,12 @@ constexpr int kLogoSize = 150;
 constexpr QSize kLogoBox(kLogoSize, kLogoSize);
 
 const QString kLogoAsset = QStringLiteral("assets/icon.png");
+
+// The logo in device pixels of the sharpest screen, so it is drawn unscaled at every scale
+// up to the asset's own size (twice the box).
+QSize logoPixels() {
+    return kLogoBox * qApp->devicePixelRatio();
+}
 
 // A failed step is recorded; the splash still ends on the sign-in screen.
 template <typename Step> QCoro::Task<> recordingFailure(Step step) {
@@ -50,15 +57,17 @@ SplashScreen::SplashScreen(QWidget* parent) : QWidget(parent) {
     logo->setAccessibleName(QStringLiteral("logo"));
     logo->setFixedSize(kLogoSize, kLogoSize);
     logo->setAlignment(Qt::AlignCenter);
-    logo->setPixmap(QPixmap::fromImage(
-        PrecachedImages::fitted(EngineBinding::assetPath(kLogoAsset), kLogoBox)));
+    QPixmap picture = QPixmap::fromImage(
+        PrecachedImages::fitted(EngineBinding::assetPath(kLogoAsset), logoPixels()));
+    picture.setDevicePixelRatio(qApp->devicePixelRatio());
+    logo->setPixmap(picture);
     layout->addWidget(logo, 0, Qt::AlignHCenter);
     layout->addWidget(new ProgressIndicator, 0, Qt::AlignHCenter);
     layout->addStretch(1);
 }
 
 void SplashScreen::precacheLogo(const QString& assetsPath) {
-    PrecachedImages::precache(QDir(assetsPath).filePath(kLogoAsset), kLogoBox);
+    PrecachedImages::precache(QDir(assetsPath).filePath(kLogoAsset), logoPixels());
 }
 
 void SplashScreen::initState() {
