@@ -68,6 +68,139 @@ QString closestKey(const QString& unknown, const QStringList& known) {
     return closest;
 }
 
+// One setting: where its value goes and how it is checked.
+struct Entry {
+    QString key;
+    bool required;
+    Kind kind;
+    QString* target;
+    QString fallback;
+    // Whether the machine-wide file may set it.
+    bool machineWide = true;
+};
+
+std::vector<Entry> entriesOf(Configuration& config) {
+    Configuration::Cloud& cloud = config.cloud;
+    return {
+        {QStringLiteral("classification/base_url"),
+         true,
+         Kind::url,
+         &config.classificationBaseUrl,
+         {}},
+        {QStringLiteral("upload/base_url"), true, Kind::url, &config.uploadBaseUrl, {}},
+        {QStringLiteral("upload/access_key"), true, Kind::text, &config.uploadAccessKey, {}},
+        {QStringLiteral("support/base_url"), true, Kind::url, &config.supportBaseUrl, {}},
+        {QStringLiteral("capture/url"), false, Kind::url, &config.captureUrl, kDefaultCaptureUrl},
+        {QStringLiteral("tls/extra_ca_file"), false, Kind::file, &config.extraCaFile, {}},
+        {QStringLiteral("cloud/api_key"), true, Kind::text, &cloud.apiKey, {}},
+        {QStringLiteral("cloud/app_id"), true, Kind::text, &cloud.appId, {}},
+        {QStringLiteral("cloud/messaging_sender_id"),
+         true,
+         Kind::text,
+         &cloud.messagingSenderId,
+         {}},
+        {QStringLiteral("cloud/project_id"), true, Kind::text, &cloud.projectId, {}},
+        {QStringLiteral("cloud/auth_domain"), true, Kind::text, &cloud.authDomain, {}},
+        {QStringLiteral("cloud/storage_bucket"), true, Kind::text, &cloud.storageBucket, {}},
+        {QStringLiteral("cloud/measurement_id"), true, Kind::text, &cloud.measurementId, {}},
+        {QStringLiteral("test/username"), false, Kind::text, &config.testUsername, {}},
+        {QStringLiteral("test/password"), false, Kind::text, &config.testPassword, {}},
+        {QStringLiteral("storage/dir"), false, Kind::text, &config.storageDir,
+         Configuration::defaultStorageDir(), false},
+    };
+}
+
+// The files in the order they are read: --config FILE alone, else the machine-wide file and
+// then the per-user one, each when it exists.
+QStringList filesToRead(const QString& explicitFile, const QString& machineFile) {
+    if (!explicitFile.isEmpty()) {
+        if (!QFileInfo(explicitFile).isFile())
+            throw ConfigurationError("configuration file not found: " + explicitFile.toStdString());
+        return {explicitFile};
+    }
+    QStringList files;
+    if (!machineFile.isEmpty())
+        files << machineFile;
+    if (QFileInfo(Configuration::defaultFilePath()).isFile())
+        files << Configuration::defaultFilePath();
+    return files;
+}
+
+// The files, the one read last first since it wins; a problem for each that cannot be read.
+std::vector<ConfigurationFile> readFiles(const QStringList& paths, QStringList& problems) {
+    std::vector<ConfigurationFile> files;
+    for (auto it = paths.crbegin(); it != paths.crend(); ++it) {
+        try {
+            files.push_back(ConfigurationFile::read(*it));
+        } catch (const ConfigurationError& error) {
+            problems << QString::fromUtf8(error.what());
+        }
+    }
+    return files;
+}
+
+// A setting's value as given, trimmed, and where it was given.
+struct Found {
+    QString value;
+    QString origin;
+};
+
+// The environment variable, else the first file that sets the key.
+Found lookUp(const Entry& entry, const QProcessEnvironment& environment,
+             const std::vector<ConfigurationFile>& files, const QString& machineFile) {
+    const QString variable = environmentName(entry.key);
+    if (environment.contains(variable))
+        return {environment.value(variable).trimmed(), variable};
+    for (const auto& file : files) {
+        if (file.path() == machineFile && !entry.machineWide)
+            continue;
+        // An empty line (the installer writes one for a property not given) leaves the key
+        // to the file below.
+        const QString found = file.value(entry.key).trimmed();
+        if (!found.isEmpty())
+            return {found, file.path()};
+    }
+    return {};
+}
+
+// What is wrong with the value found for |entry|, or nothing; |searched| names the files.
+QString problemWith(const Entry& entry, const Found& found, const QString& searched) {
+    const QString name = settingName(entry.key);
+    if (found.value.isEmpty()) {
+        if (!entry.required)
+            return {};
+        return "missing required setting " + name + " (in " + searched + " or " +
+               environmentName(entry.key) + ")";
+    }
+    if (entry.kind == Kind::url) {
+        const QUrl url(found.value, QUrl::StrictMode);
+        if (!url.isValid() || url.host().isEmpty() ||
+            (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+            return "setting " + name + " (in " + found.origin +
+                   ") is not an http or https address: " + found.value;
+    } else if (entry.kind == Kind::file && !QFileInfo(found.value).isFile()) {
+        return "setting " + name + " (in " + found.origin +
+               ") names a file that does not exist: " + found.value;
+    }
+    return {};
+}
+
+// One line for each key of the files that no entry has, with the known key it most resembles.
+QStringList unknownKeys(const std::vector<ConfigurationFile>& files, const QStringList& known) {
+    QStringList lines;
+    for (const auto& file : files) {
+        for (const QString& key : file.keys()) {
+            if (known.contains(key))
+                continue;
+            QString line = "unknown setting " + settingName(key) + " in " + file.path();
+            if (const QString closest = closestKey(key, known); !closest.isEmpty())
+                line += ": did you mean " + settingName(closest) + "?";
+            lines << line;
+        }
+    }
+    return lines;
+}
+
 } // namespace
 
 QString Configuration::defaultFilePath() {
@@ -125,130 +258,30 @@ Configuration Configuration::load(const QStringList& arguments,
                                   const QProcessEnvironment& environment) {
     Configuration config;
     const QString explicitFile = argumentValue(arguments, QStringLiteral("--config"));
-    QString machineFile;
-    if (!explicitFile.isEmpty()) {
-        if (!QFileInfo(explicitFile).isFile())
-            throw ConfigurationError("configuration file not found: " + explicitFile.toStdString());
-        config.sourceFiles << explicitFile;
-    } else {
-        machineFile = machineFilePath(environment);
-        if (!machineFile.isEmpty())
-            config.sourceFiles << machineFile;
-        if (QFileInfo(defaultFilePath()).isFile())
-            config.sourceFiles << defaultFilePath();
-    }
+    const QString machineFile = explicitFile.isEmpty() ? machineFilePath(environment) : QString();
+    config.sourceFiles = filesToRead(explicitFile, machineFile);
 
-    // The file read last wins, so it is asked first.
     // Every problem is collected, so that one start lists them all.
     QStringList problems;
-    std::vector<ConfigurationFile> files;
-    for (auto it = config.sourceFiles.crbegin(); it != config.sourceFiles.crend(); ++it) {
-        try {
-            files.push_back(ConfigurationFile::read(*it));
-        } catch (const ConfigurationError& error) {
-            problems << QString::fromUtf8(error.what());
-        }
-    }
+    const std::vector<ConfigurationFile> files = readFiles(config.sourceFiles, problems);
     // A file that could not be read may have named another storage folder.
     const bool everyFileRead = problems.isEmpty();
     const QString searched =
         config.sourceFiles.isEmpty() ? defaultFilePath() : config.sourceFiles.join(", ");
 
-    struct Entry {
-        QString key;
-        bool required;
-        Kind kind;
-        QString* target;
-        QString fallback;
-        // Whether the machine-wide file may set it.
-        bool machineWide = true;
-    };
-    Cloud& cloud = config.cloud;
-    const QList<Entry> entries{
-        {QStringLiteral("classification/base_url"),
-         true,
-         Kind::url,
-         &config.classificationBaseUrl,
-         {}},
-        {QStringLiteral("upload/base_url"), true, Kind::url, &config.uploadBaseUrl, {}},
-        {QStringLiteral("upload/access_key"), true, Kind::text, &config.uploadAccessKey, {}},
-        {QStringLiteral("support/base_url"), true, Kind::url, &config.supportBaseUrl, {}},
-        {QStringLiteral("capture/url"), false, Kind::url, &config.captureUrl, kDefaultCaptureUrl},
-        {QStringLiteral("tls/extra_ca_file"), false, Kind::file, &config.extraCaFile, {}},
-        {QStringLiteral("cloud/api_key"), true, Kind::text, &cloud.apiKey, {}},
-        {QStringLiteral("cloud/app_id"), true, Kind::text, &cloud.appId, {}},
-        {QStringLiteral("cloud/messaging_sender_id"),
-         true,
-         Kind::text,
-         &cloud.messagingSenderId,
-         {}},
-        {QStringLiteral("cloud/project_id"), true, Kind::text, &cloud.projectId, {}},
-        {QStringLiteral("cloud/auth_domain"), true, Kind::text, &cloud.authDomain, {}},
-        {QStringLiteral("cloud/storage_bucket"), true, Kind::text, &cloud.storageBucket, {}},
-        {QStringLiteral("cloud/measurement_id"), true, Kind::text, &cloud.measurementId, {}},
-        {QStringLiteral("test/username"), false, Kind::text, &config.testUsername, {}},
-        {QStringLiteral("test/password"), false, Kind::text, &config.testPassword, {}},
-        {QStringLiteral("storage/dir"), false, Kind::text, &config.storageDir, defaultStorageDir(),
-         false},
-    };
-
     QStringList known;
-    for (const Entry& entry : entries) {
+    for (const Entry& entry : entriesOf(config)) {
         known << entry.key;
-        const QString variable = environmentName(entry.key);
-        QString value;
-        QString origin;
-        if (environment.contains(variable)) {
-            value = environment.value(variable);
-            origin = variable;
-        } else {
-            for (const auto& file : files) {
-                if (file.path() == machineFile && !entry.machineWide)
-                    continue;
-                // An empty line (the installer writes one for a property not given)
-                // leaves the key to the file below.
-                const QString found = file.value(entry.key);
-                if (!found.isEmpty()) {
-                    value = found;
-                    origin = file.path();
-                    break;
-                }
-            }
-        }
-        value = value.trimmed();
-        const QString name = settingName(entry.key);
-        if (value.isEmpty()) {
-            if (entry.required)
-                problems << "missing required setting " + name + " (in " + searched + " or " +
-                                variable + ")";
-            value = entry.fallback;
-        } else if (entry.kind == Kind::url) {
-            const QUrl url(value, QUrl::StrictMode);
-            if (!url.isValid() || url.host().isEmpty() ||
-                (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
-                problems << "setting " + name + " (in " + origin +
-                                ") is not an http or https address: " + value;
-        } else if (entry.kind == Kind::file && !QFileInfo(value).isFile()) {
-            problems << "setting " + name + " (in " + origin +
-                            ") names a file that does not exist: " + value;
-        }
-        *entry.target = value;
+        const Found found = lookUp(entry, environment, files, machineFile);
+        if (const QString problem = problemWith(entry, found, searched); !problem.isEmpty())
+            problems << problem;
+        *entry.target = found.value.isEmpty() ? entry.fallback : found.value;
     }
     // The clients append endpoint paths to these.
     if (!config.classificationBaseUrl.endsWith(QLatin1Char('/')))
         config.classificationBaseUrl += QLatin1Char('/');
 
-    QStringList unknown;
-    for (const auto& file : files) {
-        for (const QString& key : file.keys()) {
-            if (known.contains(key))
-                continue;
-            QString line = "unknown setting " + settingName(key) + " in " + file.path();
-            if (const QString closest = closestKey(key, known); !closest.isEmpty())
-                line += ": did you mean " + settingName(closest) + "?";
-            unknown << line;
-        }
-    }
+    const QStringList unknown = unknownKeys(files, known);
     if (!problems.isEmpty())
         throw ConfigurationError((problems + unknown).join(QLatin1Char('\n')).toStdString(),
                                  everyFileRead ? config.logsDir() : QString());

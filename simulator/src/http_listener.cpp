@@ -1,6 +1,10 @@
 #include "http_listener.h"
 
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -30,6 +34,13 @@ void HttpListener::open(int port) {
     // One request per connection: a closed listener or a dropped connection then takes effect
     // on the very next request, and closing never waits for idle keep-alive connections.
     server->set_keep_alive_max_count(1);
+    // The library's default adds SO_REUSEPORT, with which a second simulator on the same port
+    // starts and takes a share of the connections. SO_REUSEADDR alone still lets a closed
+    // port be opened again at once.
+    server->set_socket_options([](socket_t socket) {
+        const int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     server->set_payload_max_length(kMaxPayloadBytes);
     const auto forward = [this](const httplib::Request& request, httplib::Response& response) {
         handler_(request, response);
@@ -51,7 +62,10 @@ void HttpListener::open(int port) {
     } else if (server->bind_to_port(host, port)) {
         port_ = port;
     } else {
-        throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
+        const int error = errno;
+        throw std::runtime_error(
+            "cannot listen on " + host + ":" + std::to_string(port) + ": " +
+            (error == EADDRINUSE ? "the port is in use by another program" : std::strerror(error)));
     }
     acceptLoopEnded_ = false;
     thread_ = std::thread([this, raw = server.get()] {

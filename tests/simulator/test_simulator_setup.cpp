@@ -210,7 +210,7 @@ private slots:
     }
 
     void theProgramKeepsItsCommandLine() {
-        const QString program = QCoreApplication::applicationDirPath() + "/../bin/tavrel_sim";
+        const QString program = simulatorProgram();
         QVERIFY2(QFileInfo(program).isExecutable(), "build the tavrel_sim target first");
         QTemporaryDir dir;
         QProcess simulator;
@@ -241,6 +241,41 @@ private slots:
             QVERIFY(badSize.waitForFinished(10'000));
             QCOMPARE(badSize.exitCode(), 2);
         }
+    }
+
+    // A second simulator on a port the first holds would answer part of its requests.
+    void aSecondSimulatorCannotShareAPort() {
+        QTemporaryDir firstDir;
+        QProcess first;
+        first.start(simulatorProgram(),
+                    {"--dir", firstDir.path(), "--capture-port", "0", "--photo-size", "640x480"});
+        QVERIFY(first.waitForStarted());
+        QVERIFY(first.waitForReadyRead(30'000));
+        QCOMPARE(first.readLine().trimmed(), QByteArray("ready"));
+        std::ifstream in(firstDir.filePath("control.json").toStdString());
+        const int port = json::parse(in)["ports"]["capture"].get<int>();
+
+        QTemporaryDir secondDir;
+        QProcess second;
+        second.start(simulatorProgram(), {"--dir", secondDir.path(), "--capture-port",
+                                          QString::number(port), "--photo-size", "640x480"});
+        QVERIFY(second.waitForFinished(30'000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 1);
+        QCOMPARE(second.readAllStandardOutput(), QByteArray());
+        const QByteArray error = second.readAllStandardError();
+        QVERIFY2(error.contains("127.0.0.1:" + QByteArray::number(port)) &&
+                     error.contains("in use"),
+                 error.constData());
+
+        first.terminate();
+        QVERIFY(first.waitForFinished(10'000));
+        QCOMPARE(first.exitCode(), 0);
+    }
+
+private:
+    static QString simulatorProgram() {
+        return QCoreApplication::applicationDirPath() + "/../bin/tavrel_sim";
     }
 };
 

@@ -80,9 +80,11 @@ std::int64_t requiredInteger(const ordered_json& object, const std::string& key)
         return value.get<std::int64_t>();
     if (value.is_number_float()) {
         const double truncated = std::trunc(value.get<double>());
-        // Converting a real outside the range of the integer type is undefined behaviour.
+        // -2^63 itself is refused: an integer below the range (-9223372036854775809) and
+        // reals just under it are read as that same double, and must not become the smallest
+        // integer. Outside the range the conversion would also be undefined behaviour.
         constexpr double limit = 9223372036854775808.0; // 2^63
-        if (!(truncated >= -limit && truncated < limit))
+        if (!(truncated > -limit && truncated < limit))
             throw JsonTypeError(key, "number out of the 64-bit integer range");
         return static_cast<std::int64_t>(truncated);
     }

@@ -20,7 +20,8 @@ std::optional<std::string> optionalText(const nlohmann::ordered_json& object,
 // The same, moving the text out of |object| (a photograph is megabytes of it).
 std::optional<std::string> takeOptionalText(nlohmann::ordered_json& object, const std::string& key);
 
-// Integral or real numbers; a real number is truncated toward zero.
+// Integral or real numbers; a real number is truncated toward zero. A number outside the
+// 64-bit range is a type error, never the nearest end of it.
 std::int64_t requiredInteger(const nlohmann::ordered_json& object, const std::string& key);
 
 bool requiredBoolean(const nlohmann::ordered_json& object, const std::string& key);

@@ -88,6 +88,18 @@ void TestWireRecords::readsAndWrites_data() {
                       R"("token":"t"})")
         << QByteArray(R"({"user_id":9223372036854775807,"app_version":"1","warehouse_name":"w",)"
                       R"("token":"t","userName":""})");
+    QTest::newRow("user_id smallest 64-bit integer")
+        << "UserResWrapper"
+        << QByteArray(R"({"user_id":-9223372036854775808,"app_version":"1","warehouse_name":"w",)"
+                      R"("token":"t"})")
+        << QByteArray(R"({"user_id":-9223372036854775808,"app_version":"1","warehouse_name":"w",)"
+                      R"("token":"t","userName":""})");
+    QTest::newRow("user_id real just inside the 64-bit range")
+        << "UserResWrapper"
+        << QByteArray(R"({"user_id":-9223372036854774784.5,"app_version":"1",)"
+                      R"("warehouse_name":"w","token":"t"})")
+        << QByteArray(R"({"user_id":-9223372036854774784,"app_version":"1","warehouse_name":"w",)"
+                      R"("token":"t","userName":""})");
 
     QTest::newRow("question, keys reordered")
         << "ProductQuestionsWrapper"
@@ -158,6 +170,13 @@ void TestWireRecords::rejects_data() {
         << "user_id";
     QTest::newRow("user_id beyond 64 bits, real")
         << "UserResWrapper" << QByteArray(R"({"user_id":1e300,)") + userTail << "user_id";
+    // A real number cannot tell these from the range's ends: none may become one.
+    for (const char* number :
+         {"-9223372036854775809", "9223372036854775808", "-9223372036854775809.0",
+          "-9223372036854776000.5", "9223372036854775807.9", "-1e19"})
+        QTest::addRow("user_id %s, just outside the 64-bit range", number)
+            << "UserResWrapper" << QByteArray(R"({"user_id":)") + number + "," + userTail
+            << "user_id";
     QTest::newRow("token missing")
         << "UserResWrapper" << QByteArray(R"({"user_id":1,"app_version":"1","warehouse_name":"w"})")
         << "token";
