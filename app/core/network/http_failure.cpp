@@ -1,5 +1,7 @@
 #include "core/network/http_failure.h"
 
+#include "core/network/tls_problem_text.h"
+
 #include <QMetaEnum>
 #include <QSslCertificate>
 
@@ -119,7 +121,7 @@ QString causeOfSocketError(QAbstractSocket::SocketError error) {
 }
 
 QString describe(const QSslError& error) {
-    QString text = error.errorString();
+    QString text = TlsProblemText::of(error.error());
     const QSslCertificate certificate = error.certificate();
     if (!certificate.isNull())
         text += QStringLiteral(" (subject \"%1\", issuer \"%2\", valid %3 to %4)")

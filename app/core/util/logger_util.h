@@ -5,10 +5,15 @@
 #include <exception>
 
 // The debug log: one line per call on standard output, no prefix, no wrapping, and the same
-// line stamped in the log file once one is open (LogFileSink).
+// line stamped in the log file once one is open (LogFileSink). A line holds no control
+// character: each is written escaped, so no text can start a line of its own or drive the
+// terminal.
 class LoggerUtil {
 public:
     static void logs(const QString& message);
+    // |message| as it is logged: CR, LF and tab as \r, \n and \t, every other control
+    // character and line or paragraph separator as \xHH or \uHHHH.
+    static QString escaped(const QString& message);
     // Puts every line logged so far into the log file: at exit and before a fatal error.
     static void flush();
     static void printException(const QString& error);
