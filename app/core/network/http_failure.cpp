@@ -79,6 +79,9 @@ QString causeOfReplyError(QNetworkReply::NetworkError error) {
         return QStringLiteral("connection cut");
     case QNetworkReply::SslHandshakeFailedError:
         return QStringLiteral("TLS handshake failed");
+    // What a connection that cannot be made for want of a route ends with.
+    case QNetworkReply::UnknownNetworkError:
+        return QStringLiteral("network unreachable");
     default:
         return QStringLiteral("network error ") + nameOf(error);
     }
@@ -164,9 +167,11 @@ HttpFailure HttpFailure::fromReply(QNetworkReply::NetworkError error, const QStr
 }
 
 HttpFailure HttpFailure::fromSocket(QAbstractSocket::SocketError error, const QString& errorText,
-                                    const QList<QSslError>& tlsErrors) {
+                                    const QList<QSslError>& tlsErrors, bool connected) {
     HttpFailure failure(kindOfSocketError(error), errorText);
-    failure.m_cause = causeOfSocketError(error);
+    failure.m_cause = !connected && error == QAbstractSocket::NetworkError
+                          ? QStringLiteral("network unreachable")
+                          : causeOfSocketError(error);
     failure.withTlsErrors(tlsErrors);
     return failure;
 }
