@@ -2,7 +2,9 @@
 
 #include "core/data/repositories/network_repository.h"
 #include "core/network/http_client.h"
+#include "core/network/http_failure.h"
 #include "core/network/tls_configuration.h"
+#include "startup/options_verdict.h"
 
 #include <QEventLoop>
 
@@ -56,11 +58,6 @@ QString cell(Outcome outcome, const QString& passed, const QString& notTried) {
 
 QStringList cellsOf(const ServiceCheck::Row& row) {
     const ServiceProbe::Result& result = row.result;
-    QString outcome = result.problem;
-    if (result.answered())
-        outcome = row.connectOnly
-                      ? QStringLiteral("reachable (not asked: a request takes a photograph)")
-                      : QStringLiteral("answered");
     return {row.service,
             row.address.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment),
             cell(result.outcome(Step::resolution), result.resolvedAddress, {}),
@@ -70,7 +67,7 @@ QStringList cellsOf(const ServiceCheck::Row& row) {
                  QStringLiteral("OPTIONS %1").arg(result.status.value_or(0)),
                  QStringLiteral("not sent")),
             QStringLiteral("%1 ms").arg(result.elapsed.count()),
-            outcome};
+            row.outcome()};
 }
 
 } // namespace
@@ -99,9 +96,43 @@ std::vector<ServiceCheck::Row> ServiceCheck::run(const Configuration& configurat
     return rows;
 }
 
-bool ServiceCheck::allAnswered(const std::vector<Row>& rows) {
-    return std::all_of(rows.begin(), rows.end(),
-                       [](const Row& row) { return row.result.answered(); });
+ServiceCheck::Verdict ServiceCheck::Row::verdict() const {
+    if (!result.answered())
+        return Verdict::failed;
+    if (connectOnly)
+        return Verdict::answered;
+    switch (OptionsVerdict::of(result.status.value_or(0), result.allow)) {
+    case OptionsVerdict::Kind::served:
+        return Verdict::answered;
+    case OptionsVerdict::Kind::unconfirmed:
+        return Verdict::unconfirmed;
+    case OptionsVerdict::Kind::notServed:
+        break;
+    }
+    return Verdict::failed;
+}
+
+QString ServiceCheck::Row::outcome() const {
+    switch (verdict()) {
+    case Verdict::answered:
+        return connectOnly ? QStringLiteral("reachable (not asked: a request takes a photograph)")
+                           : QStringLiteral("answered");
+    case Verdict::unconfirmed:
+        return QStringLiteral("reachable, not confirmed");
+    case Verdict::failed:
+        break;
+    }
+    if (!result.problem.isEmpty())
+        return result.problem;
+    const int status = result.status.value_or(0);
+    const QString cause =
+        HttpFailure::badStatus({.statusCode = status, .body = {}, .data = {}}).cause();
+    return status == 405 ? cause + QStringLiteral(", POST not allowed") : cause;
+}
+
+bool ServiceCheck::nothingFailed(const std::vector<Row>& rows) {
+    return std::none_of(rows.begin(), rows.end(),
+                        [](const Row& row) { return row.verdict() == Verdict::failed; });
 }
 
 QString ServiceCheck::report(const Configuration& configuration, const std::vector<Row>& rows) {
@@ -128,12 +159,20 @@ QString ServiceCheck::report(const Configuration& configuration, const std::vect
         }
         text += joined + QLatin1Char('\n');
     }
-    const auto failed = std::count_if(rows.begin(), rows.end(),
-                                      [](const Row& row) { return !row.result.answered(); });
-    text +=
-        failed == 0
-            ? QStringLiteral("Every service answered.\n")
-            : QStringLiteral("%1 of %2 services did not answer.\n").arg(failed).arg(rows.size());
+    const auto count = [&rows](Verdict verdict) {
+        return std::count_if(rows.begin(), rows.end(),
+                             [verdict](const Row& row) { return row.verdict() == verdict; });
+    };
+    const auto failed = count(Verdict::failed);
+    const auto unconfirmed = count(Verdict::unconfirmed);
+    if (failed > 0)
+        text += QStringLiteral("%1 of %2 services did not answer.\n").arg(failed).arg(rows.size());
+    else if (unconfirmed > 0)
+        text += QStringLiteral("No service failed; %1 of %2 reachable, not confirmed.\n")
+                    .arg(unconfirmed)
+                    .arg(rows.size());
+    else
+        text += QStringLiteral("Every service answered.\n");
     return text;
 }
 
@@ -154,5 +193,5 @@ int ServiceCheck::runCommand(const Configuration& configuration) {
                                        .answerBytesPerSecond = defaults.answerBytesPerSecond});
     std::fputs(report(configuration, rows).toUtf8().constData(), stdout);
     std::fflush(stdout);
-    return allAnswered(rows) ? 0 : 1;
+    return nothingFailed(rows) ? 0 : 1;
 }

@@ -59,11 +59,15 @@ QCoro::Task<> LocalizationScope::setLocale(const AppLocale& locale) {
         m_store->setValue(kLocaleKey, locale.toString());
 }
 
-QString LocalizationScope::translate(const QString& text) const {
+QString LocalizationScope::translate(const QString& text, TextOrigin origin) const {
     if (const auto translated = m_table.lookup(text))
         return *translated;
-    LoggerUtil::logs(
-        QStringLiteral("[Localization] Warning: localization key [%1] not found").arg(text));
+    // A screen is drawn again and again: one line for a key tells all there is to tell.
+    if (origin == TextOrigin::program && !m_reportedMissing.contains(text)) {
+        m_reportedMissing.insert(text);
+        LoggerUtil::logs(
+            QStringLiteral("[Localization] Warning: localization key [%1] not found").arg(text));
+    }
     return text;
 }
 

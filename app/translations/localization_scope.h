@@ -2,10 +2,12 @@
 
 #include "translations/app_locale.h"
 #include "translations/codegen_loader.h"
+#include "translations/text_origin.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QTranslator>
 
 #include "core/storage/preferences_store.h"
@@ -39,7 +41,9 @@ public:
     AppLocale currentLocale() const { return m_locale; }
     // Makes |locale| current, rebuilds the texts and saves it; the current one does nothing.
     QCoro::Task<> setLocale(const AppLocale& locale);
-    QString translate(const QString& text) const;
+    // The current table's text for the key |text|, else |text| itself. A missing key of the
+    // program's is logged once per run; a text from outside never.
+    QString translate(const QString& text, TextOrigin origin = TextOrigin::program) const;
 
 Q_SIGNALS:
     void localeChanged();
@@ -51,6 +55,7 @@ private:
     CodegenLoader m_loader;
     AppLocale m_locale;
     TranslationMap m_table;
+    mutable QSet<QString> m_reportedMissing;
     std::unique_ptr<QTranslator> m_toolkitTranslator;
     static QPointer<LocalizationScope> s_current;
 };

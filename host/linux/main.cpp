@@ -5,9 +5,22 @@
 #include "plugin_registrant.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
+
+// The service check is a console command and opens no window: it runs on the window-less
+// platform, so that a console or an SSH session without a display runs it as a desktop does.
+// A platform chosen in QT_QPA_PLATFORM is kept.
+void checkWithoutWindowSystem(const std::vector<const char*>& arguments) {
+    for (const char* argument : arguments)
+        if (std::strcmp(argument, "--check") == 0) {
+            setenv("QT_QPA_PLATFORM", "offscreen", 0);
+            return;
+        }
+}
 
 void showView(void* view) {
     TavrelViewShow(static_cast<TavrelViewRef>(view));
@@ -17,6 +30,7 @@ void showView(void* view) {
 
 int main(int argc, char** argv) {
     const std::vector<const char*> arguments(argv + 1, argv + argc);
+    checkWithoutWindowSystem(arguments);
     const TavrelEngineProperties properties{
         sizeof(TavrelEngineProperties),     "data/resources", "data/icudtl.dat", "data/app.so",
         static_cast<int>(arguments.size()), arguments.data()};

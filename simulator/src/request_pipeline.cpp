@@ -163,6 +163,7 @@ void RequestPipeline::serve(const std::string& service, const Routes& routes,
         }
     } else if (request.method != "POST") {
         answer(response, 405, "Only POST is served here");
+        response.set_header("Allow", "POST");
     } else {
         route->second(request, response);
     }

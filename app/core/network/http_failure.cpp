@@ -1,5 +1,7 @@
 #include "core/network/http_failure.h"
 
+#include "core/network/tls_problem_text.h"
+
 #include <QMetaEnum>
 #include <QSslCertificate>
 
@@ -77,6 +79,9 @@ QString causeOfReplyError(QNetworkReply::NetworkError error) {
         return QStringLiteral("connection cut");
     case QNetworkReply::SslHandshakeFailedError:
         return QStringLiteral("TLS handshake failed");
+    // What a connection that cannot be made for want of a route ends with.
+    case QNetworkReply::UnknownNetworkError:
+        return QStringLiteral("network unreachable");
     default:
         return QStringLiteral("network error ") + nameOf(error);
     }
@@ -119,7 +124,7 @@ QString causeOfSocketError(QAbstractSocket::SocketError error) {
 }
 
 QString describe(const QSslError& error) {
-    QString text = error.errorString();
+    QString text = TlsProblemText::of(error.error());
     const QSslCertificate certificate = error.certificate();
     if (!certificate.isNull())
         text += QStringLiteral(" (subject \"%1\", issuer \"%2\", valid %3 to %4)")
@@ -162,9 +167,11 @@ HttpFailure HttpFailure::fromReply(QNetworkReply::NetworkError error, const QStr
 }
 
 HttpFailure HttpFailure::fromSocket(QAbstractSocket::SocketError error, const QString& errorText,
-                                    const QList<QSslError>& tlsErrors) {
+                                    const QList<QSslError>& tlsErrors, bool connected) {
     HttpFailure failure(kindOfSocketError(error), errorText);
-    failure.m_cause = causeOfSocketError(error);
+    failure.m_cause = !connected && error == QAbstractSocket::NetworkError
+                          ? QStringLiteral("network unreachable")
+                          : causeOfSocketError(error);
     failure.withTlsErrors(tlsErrors);
     return failure;
 }

@@ -35,8 +35,9 @@ public:
                                  std::optional<HttpResponse> response);
 
     // The failure of a request over a socket of its own; |tlsErrors| are the handshake's.
+    // Before a connection (|connected| false) a network error is a network out of reach.
     static HttpFailure fromSocket(QAbstractSocket::SocketError error, const QString& errorText,
-                                  const QList<QSslError>& tlsErrors);
+                                  const QList<QSslError>& tlsErrors, bool connected = true);
 
     // A whole answer with a status outside 200 to 299.
     static HttpFailure badStatus(HttpResponse response);

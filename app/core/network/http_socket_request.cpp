@@ -178,8 +178,8 @@ void HttpSocketRequest::onError(QAbstractSocket::SocketError error) {
     // A server that refuses the body answers and resets the connection: its answer counts.
     onReadyRead();
     if (!m_finished)
-        finish(
-            HttpFailure::fromSocket(error, m_socket.errorString(), m_socket.sslHandshakeErrors()));
+        finish(HttpFailure::fromSocket(error, m_socket.errorString(), m_socket.sslHandshakeErrors(),
+                                       m_timer.phase() != Phase::connect));
 }
 
 void HttpSocketRequest::finish(std::optional<HttpFailure> failure) {

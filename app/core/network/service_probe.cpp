@@ -16,14 +16,6 @@ bool isHttps(const QUrl& url) {
     return url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0;
 }
 
-// Statuses that say the address is not the service's or the service is unwell: a redirect
-// (the program never follows one), nothing at the address, a failure on the server's side.
-// Any other answer, a refusal of the method or of a request without credentials included,
-// comes from the service itself.
-bool isProblem(int status) {
-    return (status >= 300 && status < 400) || status == 404 || status >= 500;
-}
-
 } // namespace
 
 ServiceProbe::ServiceProbe(QUrl address, bool exchange, QSslConfiguration tls,
@@ -89,9 +81,9 @@ void ServiceProbe::onEncrypted() {
 void ServiceProbe::onSocketError(QAbstractSocket::SocketError error) {
     if (m_finished)
         return;
-    fail(m_step,
-         HttpFailure::fromSocket(error, m_socket.errorString(), m_socket.sslHandshakeErrors())
-             .cause());
+    fail(m_step, HttpFailure::fromSocket(error, m_socket.errorString(),
+                                         m_socket.sslHandshakeErrors(), m_step != Step::connection)
+                     .cause());
 }
 
 // On a connection of its own, as the program's requests on a socket are sent.
@@ -117,12 +109,7 @@ void ServiceProbe::onExchanged() {
         return;
     }
     m_result.status = m_request->answer().statusCode();
-    const int status = m_result.status.value_or(0);
-    if (isProblem(status)) {
-        fail(Step::exchange,
-             HttpFailure::badStatus({.statusCode = status, .body = {}, .data = {}}).cause());
-        return;
-    }
+    m_result.allow = m_request->answer().header("allow");
     pass(Step::exchange);
     finish();
 }

@@ -20,7 +20,8 @@ class HttpSocketRequest;
 // Checks one service step by step, as far as it gets: its name resolved, a connection, the
 // TLS handshake with the program's own trust settings, and an HTTP exchange that changes
 // nothing on the service (OPTIONS, which only asks what the address accepts, without any
-// credential). A problem is named as the log line of a failed request names it.
+// credential). A problem is named as the log line of a failed request names it; what the
+// answer's status says of the address is for the caller to judge.
 class ServiceProbe : public QObject {
     Q_OBJECT
 public:
@@ -31,7 +32,10 @@ public:
         QString resolvedAddress;
         std::array<Outcome, 4> steps{};
         std::optional<int> status;
-        // The cause of the step that failed; empty when the service answered.
+        // The answer's Allow header, empty when it has none.
+        QByteArray allow;
+        // The cause of the step that failed; empty when an answer came (or, without an
+        // exchange, a connection).
         QString problem;
         std::chrono::milliseconds elapsed{0};
 

@@ -54,9 +54,7 @@ IndustrialCameraFileUploadScreen::IndustrialCameraFileUploadScreen(const SingleF
                                       Qt::AlignHCenter, kSeriesStyle, 1)),
       m_lagerLabel(
           new TextComponent(QStringLiteral("lager_number"), Qt::AlignRight, kSeriesStyle, 1)),
-      // Joined so that no Lager number is ever taken for a catalogue key.
-      m_lagerNumber(new TextComponent(QStringLiteral(": ") + args.lagerNumber, Qt::AlignLeft,
-                                      kSeriesStyle, 1)),
+      m_lagerNumber(new TextComponent({}, Qt::AlignLeft, kSeriesStyle, 1)),
       m_pictureArea(new QStackedWidget), m_captureTile(new CaptureTile),
       m_preview(new PhotoPreview),
       // Named after its icon, as the kit names icon buttons.
@@ -67,6 +65,8 @@ IndustrialCameraFileUploadScreen::IndustrialCameraFileUploadScreen(const SingleF
       m_weiter(
           new ButtonComponentDesktop(QStringLiteral("fillButton"), QStringLiteral("weiter"), {})) {
     setObjectName(QStringLiteral("IndustrialCameraFileUploadScreen"));
+    // Joined so that no Lager number is ever taken for a catalogue key.
+    m_lagerNumber->setText(QStringLiteral(": ") + args.lagerNumber, TextOrigin::outside);
     setAutoFillBackground(true);
 
     m_header->setObjectName(QStringLiteral("photo_number"));
@@ -236,8 +236,11 @@ QCoro::Task<> IndustrialCameraFileUploadScreen::getImageFromPythonCamera() {
         if (isAncestorOf(QApplication::focusWidget()))
             (m_capturedImage ? static_cast<QWidget*>(m_retake) : m_captureTile)
                 ->setFocus(Qt::OtherFocusReason);
-        AlertUtil::showSnackBar(this, answer.message ? QString::fromStdString(*answer.message)
-                                                     : QStringLiteral("try_again"));
+        if (answer.message)
+            AlertUtil::showSnackBar(this, QString::fromStdString(*answer.message),
+                                    TextOrigin::outside);
+        else
+            AlertUtil::showSnackBar(this, QStringLiteral("try_again"));
         co_return;
     }
     if (!answer.photo)

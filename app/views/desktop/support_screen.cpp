@@ -133,7 +133,8 @@ QCoro::Task<> SupportScreen::submit() {
         co_return;
     if (!answer->message)
         throw std::runtime_error("the successful support answer has no \"message\"");
-    SnackbarComponent::showSnackbar(this, QString::fromStdString(*answer->message));
+    SnackbarComponent::showSnackbar(this, QString::fromStdString(*answer->message), false,
+                                    TextOrigin::outside);
     Navigator* navigator = Navigator::of(this);
     if (Route* route = navigator->routeOf(this); navigator->topRoute() == route)
         navigator->pop();

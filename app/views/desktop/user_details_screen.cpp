@@ -34,8 +34,11 @@ UserDetailsScreen::UserDetailsScreen(const ImgCheckResponseWrapper& product, QWi
     for (const auto& [key, value] :
          {std::pair{QStringLiteral("articleNum"), &m_product.articleNumber},
           std::pair{QStringLiteral("brandName"), &m_product.brandName},
-          std::pair{QStringLiteral("laggerNum"), &m_product.lagerNumber}})
-        rows->addWidget(new TextComponent(getTitle(key, *value), Qt::AlignLeft, rowStyle));
+          std::pair{QStringLiteral("laggerNum"), &m_product.lagerNumber}}) {
+        auto* row = new TextComponent({}, Qt::AlignLeft, rowStyle);
+        row->setText(getTitle(key, *value), TextOrigin::outside);
+        rows->addWidget(row);
+    }
     rows->addSpacing(16);
     rows->addWidget(m_next, 0, Qt::AlignHCenter);
 

@@ -7,7 +7,16 @@
 #include "stdout_capture.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <httplib.h>
+
+#include <thread>
 
 namespace {
 
@@ -29,6 +38,84 @@ const ServiceCheck::Row& rowOf(const std::vector<ServiceCheck::Row>& rows, const
     return *row;
 }
 
+// A real nginx on a loopback port of its own, serving files from an empty folder: no
+// location passes anything on.
+class NginxFront {
+public:
+    explicit NginxFront(QString program) : m_program(std::move(program)) {}
+    ~NginxFront() {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    // A port another program takes between its choice and nginx's start is chosen again.
+    bool start() {
+        QDir(m_dir.path()).mkdir("www");
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            m_port = freePort();
+            writeConfiguration();
+            m_process.setProcessChannelMode(QProcess::MergedChannels);
+            m_process.start(m_program, {"-p", m_dir.path(), "-e", m_dir.filePath("error.log"), "-c",
+                                        m_dir.filePath("nginx.conf")});
+            if (!m_process.waitForStarted()) {
+                m_problem = m_process.errorString();
+                return false;
+            }
+            if (QTest::qWaitFor(
+                    [this] { return accepts() || m_process.state() != QProcess::Running; },
+                    10000) &&
+                m_process.state() == QProcess::Running)
+                return true;
+            m_process.waitForFinished();
+            QFile log(m_dir.filePath("error.log"));
+            m_problem = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll())
+                                                      : QStringLiteral("nginx did not start");
+            if (!m_problem.contains("Address already in use"))
+                return false;
+        }
+        return false;
+    }
+
+    quint16 port() const { return m_port; }
+    const QString& problem() const { return m_problem; }
+
+private:
+    static quint16 freePort() {
+        QTcpSocket socket;
+        socket.bind(QHostAddress::LocalHost, 0);
+        return socket.localPort();
+    }
+
+    bool accepts() const {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, m_port);
+        return socket.waitForConnected(200);
+    }
+
+    void writeConfiguration() const {
+        const QString dir = m_dir.path();
+        QFile file(m_dir.filePath("nginx.conf"));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("cannot write the nginx configuration");
+        file.write(
+            QStringLiteral("daemon off;\nmaster_process off;\npid %1/nginx.pid;\n"
+                           "error_log %1/error.log;\nevents {}\nhttp {\n"
+                           "  access_log off;\n  client_body_temp_path %1/body;\n"
+                           "  proxy_temp_path %1/proxy;\n  fastcgi_temp_path %1/fastcgi;\n"
+                           "  uwsgi_temp_path %1/uwsgi;\n  scgi_temp_path %1/scgi;\n"
+                           "  server {\n    listen 127.0.0.1:%2;\n    root %1/www;\n  }\n}\n")
+                .arg(dir)
+                .arg(m_port)
+                .toUtf8());
+    }
+
+    QString m_program;
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+    QString m_problem;
+};
+
 } // namespace
 
 // `tavrel_app --check` against the simulator: every service asked without changing anything on
@@ -47,7 +134,8 @@ private Q_SLOTS:
             configuration, TlsConfiguration::withExtraCaFile(configuration.extraCaFile), kTimeouts);
         QCOMPARE(rows.size(), std::size_t(4));
         for (const auto& row : rows)
-            QVERIFY2(row.result.answered(), qPrintable(row.service + ": " + row.result.problem));
+            QVERIFY2(row.verdict() == ServiceCheck::Verdict::answered,
+                     qPrintable(row.service + ": " + row.outcome()));
         QCOMPARE(rowOf(rows, "classification").result.outcome(Step::tls), Outcome::passed);
         QCOMPARE(rowOf(rows, "upload").result.status, std::optional<int>(405));
         QCOMPARE(rowOf(rows, "support").result.outcome(Step::tls), Outcome::notTried);
@@ -123,33 +211,93 @@ private Q_SLOTS:
         QVERIFY2(text.endsWith("3 of 4 services did not answer.\n"), qPrintable(text));
     }
 
-    // What the status of the exchange says: an address that is not the service's, or a service
-    // that is unwell, against a service that refuses a request without credentials.
-    void statusesThatSayTheAddressIsWrong_data() {
+    // What the answer to OPTIONS shows of the upload address: served only when it shows POST
+    // is taken there; reachable but not confirmed when it shows nothing of the address; the
+    // address not served otherwise. The row, the closing line and the exit code follow.
+    void whatTheAnswerShows_data() {
         QTest::addColumn<int>("status");
-        QTest::addColumn<bool>("answered");
-        QTest::newRow("method refused") << 405 << true;
-        QTest::newRow("no credentials") << 401 << true;
-        QTest::newRow("allowed") << 204 << true;
-        QTest::newRow("nothing there") << 404 << false;
-        QTest::newRow("redirect") << 301 << false;
-        QTest::newRow("unavailable") << 503 << false;
+        QTest::addColumn<QByteArray>("allow"); // empty: no Allow header
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("closing");
+        QTest::addColumn<int>("exitCode");
+
+        const QString every = "Every service answered.";
+        const QString unconfirmed = "No service failed; 1 of 4 reachable, not confirmed.";
+        const QString failed = "1 of 4 services did not answer.";
+        QTest::newRow("allowed") << 200 << QByteArray() << "answered" << every << 0;
+        QTest::newRow("no content") << 204 << QByteArray() << "answered" << every << 0;
+        QTest::newRow("405 naming POST")
+            << 405 << QByteArray("GET, HEAD, POST") << "answered" << every << 0;
+        QTest::newRow("405 without Allow")
+            << 405 << QByteArray() << "reachable, not confirmed" << unconfirmed << 0;
+        QTest::newRow("405 without POST")
+            << 405 << QByteArray("GET, HEAD") << "status 405, POST not allowed" << failed << 1;
+        QTest::newRow("405 naming post in lower case")
+            << 405 << QByteArray("get, post") << "status 405, POST not allowed" << failed << 1;
+        QTest::newRow("OPTIONS not implemented")
+            << 501 << QByteArray() << "reachable, not confirmed" << unconfirmed << 0;
+        QTest::newRow("no credentials")
+            << 401 << QByteArray() << "reachable, not confirmed" << unconfirmed << 0;
+        QTest::newRow("nothing there") << 404 << QByteArray() << "status 404" << failed << 1;
+        QTest::newRow("redirect") << 301 << QByteArray() << "status 301" << failed << 1;
+        QTest::newRow("server error") << 500 << QByteArray() << "status 500" << failed << 1;
+        QTest::newRow("unavailable") << 503 << QByteArray() << "status 503" << failed << 1;
     }
 
-    void statusesThatSayTheAddressIsWrong() {
+    void whatTheAnswerShows() {
         QFETCH(int, status);
-        QFETCH(bool, answered);
-        Fault fault;
-        fault.status = status;
-        m_sim.simulator.faults().set("upload", fault);
-        const Configuration configuration = load(simulatorIni());
-        const auto rows = ServiceCheck::run(
-            configuration, TlsConfiguration::withExtraCaFile(configuration.extraCaFile), kTimeouts);
-        const ServiceProbe::Result& upload = rowOf(rows, "upload").result;
-        QCOMPARE(upload.status, std::optional<int>(status));
-        QCOMPARE(upload.answered(), answered);
-        QCOMPARE(upload.problem, answered ? QString() : QStringLiteral("status %1").arg(status));
-        QCOMPARE(ServiceCheck::allAnswered(rows), answered);
+        QFETCH(QByteArray, allow);
+        QFETCH(QString, result);
+        QFETCH(QString, closing);
+        QFETCH(int, exitCode);
+        httplib::Server front;
+        front.Options(".*", [&](const httplib::Request&, httplib::Response& response) {
+            response.status = status;
+            if (!allow.isEmpty())
+                response.set_header("Allow", allow.toStdString());
+        });
+        const int port = front.bind_to_any_port("127.0.0.1");
+        QVERIFY(port > 0);
+        std::thread serving([&front] { front.listen_after_bind(); });
+        const auto stop = qScopeGuard([&] {
+            front.stop();
+            serving.join();
+        });
+        Configuration configuration = load(simulatorIni());
+        configuration.uploadBaseUrl = QStringLiteral("http://127.0.0.1:%1/").arg(port);
+
+        StdoutCapture output;
+        QCOMPARE(ServiceCheck::runCommand(configuration), exitCode);
+        const QString text = QString::fromUtf8(output.text());
+        QVERIFY2(text.contains(QRegularExpression("\nupload +http://127\\.0\\.0\\.1:\\d+/upload "
+                                                  "+127\\.0\\.0\\.1 +ok +none +OPTIONS " +
+                                                  QString::number(status) + " +\\d+ ms +" +
+                                                  QRegularExpression::escape(result) + "\n")),
+                 qPrintable(text));
+        QVERIFY2(text.endsWith(closing + "\n"), qPrintable(text));
+    }
+
+    // nginx in front of an address it has no proxy location for: OPTIONS is refused with a
+    // 405 that names no method, while every POST would meet a 404.
+    void nginxWithoutTheService() {
+        const QString nginx = QStandardPaths::findExecutable(
+            "nginx", {"/usr/sbin", "/usr/local/sbin", "/usr/bin", "/usr/local/bin"});
+        if (nginx.isEmpty())
+            QSKIP("nginx is not installed (scripts/setup installs it)");
+        NginxFront front(nginx);
+        QVERIFY2(front.start(), qPrintable(front.problem()));
+        Configuration configuration = load(simulatorIni());
+        configuration.supportBaseUrl = QStringLiteral("http://127.0.0.1:%1").arg(front.port());
+
+        StdoutCapture output;
+        QCOMPARE(ServiceCheck::runCommand(configuration), 0);
+        const QString text = QString::fromUtf8(output.text());
+        QVERIFY2(text.contains(QRegularExpression("\nsupport +http://127\\.0\\.0\\.1:\\d+/"
+                                                  "camera_web_support .* OPTIONS 405 +\\d+ ms +"
+                                                  "reachable, not confirmed\n")),
+                 qPrintable(text));
+        QVERIFY2(text.endsWith("No service failed; 1 of 4 reachable, not confirmed.\n"),
+                 qPrintable(text));
     }
 
 private:

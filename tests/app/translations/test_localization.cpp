@@ -1,5 +1,6 @@
 #include "core/storage/preferences_store.h"
 #include "core_test_support.h"
+#include "stdout_capture.h"
 #include "translations/codegen_loader.h"
 #include "translations/localization_scope.h"
 
@@ -166,6 +167,32 @@ private Q_SLOTS:
         LocalizationScope scope(nullptr);
         await(scope.initialize(locale));
         QCOMPARE(scope.translate(text), expected);
+    }
+
+    // A screen drawn again names its missing key once; a text from outside is shown as it
+    // is and never written.
+    void missingKeyWarnings_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("origin");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("program's text") << "photoNumber 2" << int(TextOrigin::program) << 1;
+        QTest::newRow("service's text") << "Nordwerk\r\nforged" << int(TextOrigin::outside) << 0;
+    }
+
+    void missingKeyWarnings() {
+        QFETCH(QString, text);
+        QFETCH(int, origin);
+        QFETCH(int, lines);
+        LocalizationScope scope(nullptr);
+        await(scope.initialize(QStringLiteral("de_DE")));
+        StdoutCapture output;
+        for (int drawn = 0; drawn < 3; ++drawn)
+            QCOMPARE(scope.translate(text, TextOrigin(origin)), text);
+        const QByteArray written = output.text();
+        QCOMPARE(written.count("localization key"), lines);
+        QCOMPARE(written.contains("forged"), false);
+        // A key of the table is looked up whatever its origin.
+        QCOMPARE(scope.translate("okay", TextOrigin(origin)), QString("OK"));
     }
 
     void changeSavesAndNotifies() {

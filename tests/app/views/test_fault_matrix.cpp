@@ -4,6 +4,7 @@
 #include "core/util/component/button_component_desktop.h"
 #include "core/util/component/elevated_button_component.h"
 #include "core/util/component/notice_area.h"
+#include "core/util/component/text_component.h"
 #include "core/util/component/text_filed_component.h"
 #include "core/util/navigator.h"
 #include "core/wrapper/img_check_response_wrapper.h"
@@ -146,6 +147,13 @@ QWidget* topWidget(DesktopScreen& desktop) {
     return route ? route->widget() : nullptr;
 }
 
+bool showsMarkedText(DesktopScreen& desktop) {
+    for (const TextComponent* text : desktop.findChildren<TextComponent*>())
+        if (text->isVisible() && text->displayedText().contains(QStringLiteral("MARK")))
+            return true;
+    return false;
+}
+
 std::string nested(int depth) {
     return std::string(depth, '[') + std::string(depth, ']');
 }
@@ -170,6 +178,39 @@ std::string wrongTypes(Request request) {
         return R"({"success": "yes"})";
     case Request::support:
         return R"({"success": "true", "message": 5})";
+    }
+    return {};
+}
+
+// A value a service might send to forge a line of the log and drive the terminal; named for
+// the request, as a text is named in the log once only.
+std::string marked(Request request) {
+    return std::string("MARK ") + nameOf(request) +
+           "\\r\\n2027-01-04T08:00:00.000Z request failed: forged\\u001b[2J";
+}
+
+// A well-formed answer whose every text is marked, per endpoint.
+std::string markedAnswer(Request request) {
+    const std::string m = '"' + marked(request) + '"';
+    switch (request) {
+    case Request::signInScreen:
+    case Request::signInPage:
+        return R"({"success": true, "message": )" + m +
+               R"(, "data": {"user_id": 17, "app_version": )" + m + R"(, "warehouse_name": )" + m +
+               R"(, "token": )" + m + "}}";
+    case Request::questions:
+        return R"({"success": true, "message": )" + m + R"(, "data": [{"category": )" + m +
+               R"(, "translated": )" + m + R"(, "question_no": 2}]})";
+    case Request::lookup:
+        return R"({"success": true, "message": )" + m + R"(, "data": {"OVP": )" + m +
+               R"(, "article_number": )" + m + R"(, "brand_name": )" + m + R"(, "lager_number": )" +
+               m + "}}";
+    case Request::capture:
+        return R"({"success": false, "path": )" + m + R"(, "message": )" + m + "}";
+    case Request::upload:
+        return R"({"success": )" + m + "}";
+    case Request::support:
+        return R"({"success": true, "message": )" + m + "}";
     }
     return {};
 }
@@ -308,6 +349,45 @@ private Q_SLOTS:
         QCOMPARE(actual.routes, expected.routes);
         QCOMPARE(actual.received, expected.received);
         QCOMPARE(actual.fatal, expected.fatal);
+    }
+
+    // Every field each service sends, marked and shown where the screens show it: the log
+    // says what the program did and never repeats what a service said.
+    void serviceTextsStayOutOfTheLog_data() {
+        QTest::addColumn<int>("request");
+        QTest::addColumn<bool>("shown"); // whether a screen or notice shows a marked text
+        for (const Request request :
+             {Request::signInScreen, Request::signInPage, Request::questions, Request::upload})
+            QTest::addRow("%s", nameOf(request)) << static_cast<int>(request) << false;
+        for (const Request request : {Request::lookup, Request::capture, Request::support})
+            QTest::addRow("%s", nameOf(request)) << static_cast<int>(request) << true;
+    }
+
+    void serviceTextsStayOutOfTheLog() {
+        QFETCH(int, request);
+        QFETCH(bool, shown);
+        const auto kind = static_cast<Request>(request);
+        m_sim.simulator.faults().reset();
+        registerServices(m_env.config);
+        initializeClients(kind == Request::lookup ? m_sim.tokenFor("operator1", "lager2024")
+                                                  : std::string());
+        DesktopScreen desktop;
+        desktop.resize(1280, 720);
+        desktop.show();
+        open(kind, desktop);
+        if (kind == Request::upload)
+            captureOnce(desktop);
+        m_sim.simulator.faults().set(endpointOf(kind),
+                                     AppEnvironment::answer(200, markedAnswer(kind)));
+        QWidget* start = topWidget(desktop);
+        StdoutCapture output;
+        trigger(kind, desktop);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(kind, desktop, start, output), 10000);
+        if (shown)
+            QTRY_VERIFY(showsMarkedText(desktop));
+        const QByteArray written = output.text();
+        for (const char* part : {"MARK", "forged", "\x1b"})
+            QVERIFY2(!written.contains(part), written.constData());
     }
 
 private:

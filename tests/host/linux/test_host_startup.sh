@@ -67,6 +67,24 @@ check "$work/no-ca.ini"
 [ "$status" -eq 1 ] || fail "check without the CA: exit $status: $(cat "$work/out" "$work/err")"
 grep -q "^classification .* TLS certificate problem: " "$work/out" || fail "check: $(cat "$work/out")"
 grep -q "^2 of 4 services did not answer.$" "$work/out" || fail "check: $(cat "$work/out")"
+# A console without a display (no DISPLAY, no platform chosen) runs the check all the same.
+status=0
+env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 \
+  timeout 60 "$host" --check --config "$work/sim/app.ini" >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 0 ] || fail "check without a display: exit $status: $(cat "$work/out" "$work/err")"
+grep -q "^Every service answered.$" "$work/out" || fail "check without a display: $(cat "$work/out")"
+# Where no network can be reached (a namespace of its own, whose loopback is down), each
+# row says so.
+if unshare -rn true 2>/dev/null; then
+  status=0
+  ASAN_OPTIONS=detect_leaks=0 timeout 60 unshare -rn "$host" --check --config "$work/sim/app.ini" \
+    >"$work/out" 2>"$work/err" || status=$?
+  [ "$status" -eq 1 ] || fail "check without a network: exit $status: $(cat "$work/out" "$work/err")"
+  [ "$(grep -c " failed .* network unreachable$" "$work/out")" -eq 4 ] ||
+    fail "check without a network: $(cat "$work/out")"
+else
+  echo "SKIP: no network namespace here for the unreachable network"
+fi
 
 "$host" --config "$work/sim/app.ini" >"$work/out" 2>&1 &
 app_pid=$!

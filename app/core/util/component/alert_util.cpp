@@ -2,7 +2,7 @@
 
 #include "core/util/component/notice_area.h"
 
-void AlertUtil::showSnackBar(const QWidget* context, const QString& message) {
+void AlertUtil::showSnackBar(const QWidget* context, const QString& message, TextOrigin origin) {
     if (NoticeArea* area = NoticeArea::of(context))
-        area->enqueue({message, NoticeArea::Kind::standard, kDurationMs});
+        area->enqueue({message, NoticeArea::Kind::standard, kDurationMs, origin});
 }

@@ -52,7 +52,7 @@ void NoticeArea::showNext() {
     if (m_queue.isEmpty())
         return;
     m_current = m_queue.dequeue();
-    m_text->setText(m_current->message);
+    m_text->setText(m_current->message, m_current->origin);
     setAccessibleName(m_text->displayedText());
     reposition();
     QWidget::show();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "translations/text_origin.h"
+
 #include <QPointer>
 #include <QQueue>
 #include <QTimer>
@@ -17,6 +19,7 @@ public:
         QString message;
         Kind kind;
         int durationMs;
+        TextOrigin origin = TextOrigin::program;
     };
 
     explicit NoticeArea(QWidget* parent);

@@ -3,8 +3,8 @@
 #include "core/util/component/notice_area.h"
 
 void SnackbarComponent::showSnackbar(const QWidget* context, const QString& message,
-                                     bool extendDurationTime) {
+                                     bool extendDurationTime, TextOrigin origin) {
     if (NoticeArea* area = NoticeArea::of(context))
         area->enqueue({message, NoticeArea::Kind::floating,
-                       extendDurationTime ? kExtendedDurationMs : kDurationMs});
+                       extendDurationTime ? kExtendedDurationMs : kDurationMs, origin});
 }

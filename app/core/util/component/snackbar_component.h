@@ -1,5 +1,7 @@
 #pragma once
 
+#include "translations/text_origin.h"
+
 #include <QString>
 
 class QWidget;
@@ -11,5 +13,6 @@ public:
 
     // A floating notice for 4 seconds, or 7 when |extendDurationTime|.
     static void showSnackbar(const QWidget* context, const QString& message,
-                             bool extendDurationTime = false);
+                             bool extendDurationTime = false,
+                             TextOrigin origin = TextOrigin::program);
 };

@@ -37,10 +37,11 @@ TextComponent::TextComponent(const QString& text, Qt::Alignment textAlign,
     retranslate();
 }
 
-void TextComponent::setText(const QString& text) {
-    if (text == m_text)
+void TextComponent::setText(const QString& text, TextOrigin origin) {
+    if (text == m_text && origin == m_origin)
         return;
     m_text = text;
+    m_origin = origin;
     retranslate();
 }
 
@@ -66,7 +67,7 @@ void TextComponent::retranslate() {
     // No key is that long: a long text is a service's, and looking it up would only log it
     // whole as a missing key.
     const bool mayBeAKey = !m_text.isEmpty() && m_text.size() <= kMaxShownCharacters;
-    m_displayed = shortened(scope && mayBeAKey ? scope->translate(m_text) : m_text);
+    m_displayed = shortened(scope && mayBeAKey ? scope->translate(m_text, m_origin) : m_text);
     setAccessibleName(m_displayed);
     updateGeometry();
     update();

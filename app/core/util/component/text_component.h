@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/constants/text_style.h"
+#include "translations/text_origin.h"
 
 #include <QWidget>
 
@@ -25,7 +26,8 @@ public:
                            QWidget* parent = nullptr);
 
     QString text() const { return m_text; }
-    void setText(const QString& text);
+    // A text made of a service's values or the operator's entry is of origin outside.
+    void setText(const QString& text, TextOrigin origin = TextOrigin::program);
     // The text as shown, after the lookup and the cut.
     QString displayedText() const { return m_displayed; }
     void setStyle(const std::optional<TextStyle>& style);
@@ -54,6 +56,7 @@ private:
 
     QString m_text;
     QString m_displayed;
+    TextOrigin m_origin = TextOrigin::program;
     Qt::Alignment m_textAlign;
     std::optional<TextStyle> m_style;
     int m_maxLines;

@@ -72,7 +72,8 @@ QCoro::Task<> HomeScreen::readStoredUser() {
     if (!self)
         co_return;
     m_user = std::move(user);
-    m_userName->setText(m_user ? QString::fromStdString(m_user->userName).toUpper() : QString());
+    m_userName->setText(m_user ? QString::fromStdString(m_user->userName).toUpper() : QString(),
+                        TextOrigin::outside);
 }
 
 void HomeScreen::resizeEvent(QResizeEvent* event) {

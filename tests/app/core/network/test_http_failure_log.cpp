@@ -8,6 +8,7 @@
 #include "http_listener.h"
 #include "refusing_port.h"
 #include "simulator.h"
+#include "translations/localization_scope.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -190,6 +191,37 @@ private Q_SLOTS:
                  qPrintable(failures.first()));
         for (const char* secret : {kToken, kQuery, kBody})
             QVERIFY2(!added.contains(secret), secret);
+    }
+
+    // The interface language turns the toolkit's certificate texts German; the log keeps
+    // the English the operations guide quotes.
+    void tlsProblemsInEnglishWhateverTheLanguage_data() {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("expired") << m_expired.listener.port()
+                                 << QStringLiteral("The certificate has expired");
+        QTest::newRow("wrong host") << m_wrongHost.listener.port()
+                                    << QStringLiteral("The host name did not match any of the "
+                                                      "valid hosts for this certificate");
+    }
+
+    void tlsProblemsInEnglishWhateverTheLanguage() {
+        QFETCH(int, port);
+        QFETCH(QString, problem);
+        LocalizationScope german(nullptr);
+        awaitTask(german.initialize(QStringLiteral("de_DE")));
+        QVERIFY(QSslError(QSslError::CertificateExpired).errorString() !=
+                "The certificate has expired");
+
+        auto client = std::make_shared<HttpClient>(m_tls);
+        const qint64 logged = logSize();
+        QVERIFY_THROWS_EXCEPTION(
+            HttpFailure,
+            awaitTask(client->post(QStringLiteral("https://127.0.0.1:%1/x").arg(port), {})));
+        LogFileSink::current()->flush();
+        const QByteArray added = logText().mid(logged);
+        QVERIFY2(added.contains(": TLS certificate problem: " + problem.toUtf8() + " (subject"),
+                 added.constData());
     }
 
 private:
