@@ -4,8 +4,9 @@
 //
 // ReadMachineConfiguration runs before the older product is removed (its uninstall takes the
 // file away) and reads the file; WriteMachineConfiguration writes it, as the system, once the
-// folder is there. The property MACHINE_CONFIGURATION_KEYS lists the public properties and
-// their keys, "PROPERTY:section:key" separated by ';'.
+// folder is there: as it was when no value was given (a repair, an upgrade without
+// properties), else in UTF-8 with the given keys set. The property MACHINE_CONFIGURATION_KEYS lists
+// the public properties and their keys, "PROPERTY:section:key" separated by ';'.
 #include "machine_configuration_text.h"
 #include "text_decoding.h"
 
@@ -98,6 +99,27 @@ void writeFile(const std::wstring& path, const std::string& bytes) {
     }
 }
 
+// Bytes through a property, which holds text.
+std::wstring hex(const std::string& bytes) {
+    static const wchar_t digits[] = L"0123456789abcdef";
+    std::wstring text;
+    for (const char byte : bytes) {
+        text += digits[static_cast<unsigned char>(byte) >> 4];
+        text += digits[static_cast<unsigned char>(byte) & 15];
+    }
+    return text;
+}
+
+std::string unhex(std::wstring_view text) {
+    const auto value = [](wchar_t digit) {
+        return digit <= L'9' ? digit - L'0' : digit - L'a' + 10;
+    };
+    std::string bytes;
+    for (size_t i = 0; i + 1 < text.size(); i += 2)
+        bytes += static_cast<char>(value(text[i]) << 4 | value(text[i + 1]));
+    return bytes;
+}
+
 std::vector<MachineConfigurationText::Setting> givenSettings(MSIHANDLE install) {
     std::vector<MachineConfigurationText::Setting> settings;
     const std::wstring keys = property(install, L"MACHINE_CONFIGURATION_KEYS");
@@ -125,16 +147,23 @@ extern "C" __declspec(dllexport) UINT __stdcall ReadMachineConfiguration(MSIHAND
     try {
         const std::wstring path = property(install, L"MACHINECONFIGDIR") + kFileName;
         const std::optional<std::string> bytes = readFile(path);
-        std::optional<std::wstring> existing;
-        if (bytes)
-            existing = TextDecoding::decode(*bytes);
         const auto settings = givenSettings(install);
-        const std::wstring text = MachineConfigurationText::withSettings(existing, settings);
         int given = 0;
         for (const auto& setting : settings)
             given += setting.value.empty() ? 0 : 1;
-        MsiSetPropertyW(install, L"WriteMachineConfiguration", (path + L'\n' + text).c_str());
-        log(install, (existing ? L"the file is kept, " : L"a new file, ") + std::to_wstring(given) +
+        // What the write action is given: the path, then "bytes" and the file as it was, byte
+        // for byte, when nothing changes, or "text" and the new text.
+        std::wstring data = path + L'\n';
+        if (bytes && given == 0) {
+            data += L"bytes\n" + hex(*bytes);
+        } else {
+            std::optional<std::wstring> existing;
+            if (bytes)
+                existing = TextDecoding::decode(*bytes);
+            data += L"text\n" + MachineConfigurationText::withSettings(existing, settings);
+        }
+        MsiSetPropertyW(install, L"WriteMachineConfiguration", data.c_str());
+        log(install, (bytes ? L"the file is kept, " : L"a new file, ") + std::to_wstring(given) +
                          L" keys given to the installer");
         return ERROR_SUCCESS;
     } catch (const std::exception& error) {
@@ -146,13 +175,21 @@ extern "C" __declspec(dllexport) UINT __stdcall ReadMachineConfiguration(MSIHAND
 extern "C" __declspec(dllexport) UINT __stdcall WriteMachineConfiguration(MSIHANDLE install) {
     try {
         const std::wstring data = property(install, L"CustomActionData");
-        const size_t split = data.find(L'\n');
-        if (split == std::wstring::npos)
+        const size_t pathEnd = data.find(L'\n');
+        const size_t kindEnd = data.find(L'\n', pathEnd + 1);
+        if (pathEnd == std::wstring::npos || kindEnd == std::wstring::npos)
             throw std::invalid_argument("no file to write");
-        const std::wstring path = data.substr(0, split);
-        writeFile(path,
-                  "\xEF\xBB\xBF" + TextDecoding::utf8(std::wstring_view(data).substr(split + 1)));
-        log(install, L"written in UTF-8");
+        const std::wstring path = data.substr(0, pathEnd);
+        const std::wstring_view kind =
+            std::wstring_view(data).substr(pathEnd + 1, kindEnd - pathEnd - 1);
+        const std::wstring_view payload = std::wstring_view(data).substr(kindEnd + 1);
+        if (kind == L"bytes") {
+            writeFile(path, unhex(payload));
+            log(install, L"written as it was");
+        } else {
+            writeFile(path, "\xEF\xBB\xBF" + TextDecoding::utf8(payload));
+            log(install, L"written in UTF-8");
+        }
         return ERROR_SUCCESS;
     } catch (const std::exception& error) {
         log(install, TextDecoding::decode(error.what()));
