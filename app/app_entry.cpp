@@ -3,6 +3,7 @@
 #include "core/runtime/console_streams.h"
 #include "core/runtime/log_file_sink.h"
 #include "core/util/logger_util.h"
+#include "core/runtime/run_log.h"
 #include "main.h"
 #include "startup/configuration.h"
 #include "startup/service_check.h"
@@ -16,6 +17,8 @@
 #include <QMessageBox>
 
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 
 namespace {
 
@@ -31,7 +34,8 @@ bool canShowWindow() {
 // Started from the Start menu the program has no console: the problems also go to a window,
 // and to the log file when the storage folder is known. The service check is run from a
 // console and shows no window.
-void reportStartFailure(const ConfigurationError& error, bool inWindow) {
+void reportStartFailure(const ConfigurationError& error, const QStringList& arguments,
+                        bool inWindow) {
     const QString problems = QString::fromUtf8(error.what());
     const QStringList lines = problems.split(QLatin1Char('\n'));
     for (const QString& line : lines)
@@ -39,9 +43,10 @@ void reportStartFailure(const ConfigurationError& error, bool inWindow) {
     if (!error.logsDir().isEmpty()) {
         app::prepareStorage(QFileInfo(error.logsDir()).path());
         LogFileSink::open(error.logsDir());
+        RunLog::began(arguments, error.sourceFiles());
         for (const QString& line : lines)
             LoggerUtil::logs(QStringLiteral("start-up failed: ") + line);
-        LoggerUtil::flush();
+        RunLog::ended(QStringLiteral("start-up failed"));
     }
     if (!inWindow || !canShowWindow())
         return;
@@ -68,7 +73,7 @@ extern "C" TAVREL_APP_EXPORT int tavrel_app_main(const TavrelAppContext* context
         startup.configuration =
             Configuration::load(arguments, QProcessEnvironment::systemEnvironment());
     } catch (const ConfigurationError& error) {
-        reportStartFailure(error, !check);
+        reportStartFailure(error, arguments, !check);
         return 1;
     }
     // The check ends the run without a window: with 1 as a start that fails, else as a closed
@@ -80,7 +85,15 @@ extern "C" TAVREL_APP_EXPORT int tavrel_app_main(const TavrelAppContext* context
         return 0;
     }
     LogFileSink::open(startup.configuration.logsDir());
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { LoggerUtil::flush(); });
+    RunLog::began(arguments, startup.configuration.sourceFiles);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+        RunLog::ended(QStringLiteral("closed"));
+        LoggerUtil::flush();
+    });
+    std::set_terminate([] {
+        RunLog::ended(QStringLiteral("crashed: an error nobody handled ended the program"));
+        std::abort();
+    });
     for (const QString& line : std::as_const(startup.configuration.ignored))
         LoggerUtil::logs(QStringLiteral("configuration: ignored ") + line);
 

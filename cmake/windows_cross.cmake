@@ -75,6 +75,7 @@ add_library(dpapi_data_protection STATIC "${CMAKE_SOURCE_DIR}/app/core/storage/d
 target_include_directories(dpapi_data_protection PUBLIC "${CMAKE_SOURCE_DIR}/app/core/storage")
 target_link_libraries(dpapi_data_protection PUBLIC crypt32)
 
+add_subdirectory(host/windows/setup_actions)
 if(TAVREL_WINDOWS_DEPS)
   add_subdirectory(engine)
   add_subdirectory(tests/host/windows)

@@ -284,7 +284,7 @@ Configuration Configuration::load(const QStringList& arguments,
     const QStringList unknown = unknownKeys(files, known);
     if (!problems.isEmpty())
         throw ConfigurationError((problems + unknown).join(QLatin1Char('\n')).toStdString(),
-                                 everyFileRead ? config.logsDir() : QString());
+                                 everyFileRead ? config.logsDir() : QString(), config.sourceFiles);
     config.ignored << unknown;
     if (!machineFile.isEmpty() && !files.empty() &&
         files.back().contains(QStringLiteral("storage/dir")))

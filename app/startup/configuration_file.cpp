@@ -3,23 +3,54 @@
 #include "startup/configuration_error.h"
 
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringTokenizer>
+
+namespace {
+
+// The text as administrators' editors and the installer save it: UTF-8, UTF-16 or UTF-32
+// after their byte-order mark, and bytes that are not UTF-8 in the system's ANSI code page
+// where the system has one. The byte-order mark is not part of the text; a file that ends
+// inside a UTF-8 character is not UTF-8 (hence stateless decoders, which report it).
+QString decodeText(const QString& path, const QByteArray& bytes) {
+    if (const auto marked = QStringConverter::encodingForData(bytes)) {
+        QStringDecoder decoder(*marked, QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(bytes);
+        if (decoder.hasError())
+            throw ConfigurationError(path.toStdString() + " is not valid " +
+                                     QStringConverter::nameForEncoding(*marked) +
+                                     " text after its byte-order mark");
+        return text;
+    }
+    QStringDecoder utf8(QStringConverter::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+#ifdef Q_OS_WIN
+    return QStringDecoder(QStringConverter::System).decode(bytes);
+#else
+    throw ConfigurationError(path.toStdString() +
+                             " is not UTF-8 text: save it as UTF-8 or as UTF-16 with a "
+                             "byte-order mark");
+#endif
+}
+
+} // namespace
 
 ConfigurationFile ConfigurationFile::read(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ConfigurationError("cannot read the configuration file " + path.toStdString() + ": " +
                                  file.errorString().toStdString());
-    QByteArray text = file.readAll();
-    if (text.startsWith("\xEF\xBB\xBF"))
-        text.remove(0, 3);
+    const QString text = decodeText(path, file.readAll());
 
     ConfigurationFile result;
     result.path_ = path;
     QString section;
     int number = 0;
-    for (const QByteArray& bytes : text.split('\n')) {
+    for (const QStringView raw : QStringTokenizer(text, QLatin1Char('\n'))) {
         ++number;
-        const QString line = QString::fromUtf8(bytes).trimmed();
+        const QString line = raw.trimmed().toString();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) ||
             line.startsWith(QLatin1Char('#')))
             continue;

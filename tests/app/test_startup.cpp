@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <QStringEncoder>
 
 namespace {
 
@@ -40,6 +41,12 @@ void writeIni(const QString& path, const QMap<QString, QString>& values) {
         text += it.key().section('/', 1).toUtf8() + "=" + it.value().toUtf8() + "\n";
     }
     writeText(path, text);
+}
+
+// The text in UTF-16, its byte-order mark included when |text| starts with one.
+QByteArray utf16(const char16_t* text, bool bigEndian) {
+    QStringEncoder encoder(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE);
+    return encoder.encode(QStringView(text));
 }
 
 QMap<QString, QString> completeSettings(const QString& storage) {
@@ -174,6 +181,29 @@ private Q_SLOTS:
         QTest::newRow("BOM, CRLF, UTF-8")
             << QByteArray("\xEF\xBB\xBF[ upload ]\r\naccess_key = k\xC3\xBCy\r\n")
             << "upload/access_key" << QString::fromUtf8("k\xC3\xBCy");
+        QTest::newRow("UTF-8 without BOM")
+            << QByteArray("[tls]\nextra_ca_file=C:\\Zertifikate f\xC3\xBCr Lager\\ca.pem\n")
+            << "tls/extra_ca_file" << QString::fromUtf8("C:\\Zertifikate f\xC3\xBCr Lager\\ca.pem");
+        // As Notepad saves "Unicode" and "Unicode big endian".
+        QTest::newRow("UTF-16LE with BOM")
+            << utf16(u"\uFEFF[tls]\r\nextra_ca_file=C:\\f\u00FCr\\ca.pem\r\n", false)
+            << "tls/extra_ca_file" << QString::fromUtf8("C:\\f\xC3\xBCr\\ca.pem");
+        QTest::newRow("UTF-16BE with BOM")
+            << utf16(u"\uFEFF[upload]\naccess_key=\u20AC\n", true) << "upload/access_key"
+            << QString::fromUtf8("\xE2\x82\xAC");
+        QTest::newRow("UTF-8 BOM, then not UTF-8")
+            << QByteArray("\xEF\xBB\xBF[upload]\naccess_key=k\xFCy\n") << "upload/access_key"
+            << "%1 is not valid UTF-8 text after its byte-order mark";
+#ifdef Q_OS_WIN
+        QTest::newRow("ANSI") << QByteArray("[tls]\nextra_ca_file=C:\\f\xFCr\\ca.pem\n")
+                              << "tls/extra_ca_file"
+                              << QString::fromLocal8Bit("C:\\f\xFCr\\ca.pem");
+#else
+        QTest::newRow("not UTF-8")
+            << QByteArray("[tls]\nextra_ca_file=C:\\f\xFCr\\ca.pem\n") << "tls/extra_ca_file"
+            << "%1 is not UTF-8 text: save it as UTF-8 or as UTF-16 with "
+               "a byte-order mark";
+#endif
         QTest::newRow("malformed line")
             << QByteArray("[upload]\n\naccess_key secret\n") << "upload/access_key"
             << "line 3 of %1 is neither a section, a setting nor a comment";

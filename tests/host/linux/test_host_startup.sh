@@ -50,6 +50,14 @@ log="$work/sim/storage/logs/tavrel_app.log"
 grep -q "Z start-up failed: missing required setting \[upload\] access_key" "$log" ||
   fail "the problems are not in the log file: $(cat "$log" 2>&1)"
 [ "$(stat -c %a "$work/sim/storage")" = 700 ] || fail "the storage folder is open to others"
+# The run's lines begin with what started and end with how it ended.
+texts() { sed 's/^[^ ]* //' "$log"; }
+texts | head -3 | grep -q "^run began: tavrel_app [0-9.]*+[0-9]*$" || fail "no version first: $(texts)"
+texts | grep -q -x -F "run began: configuration files: $work/broken.ini" ||
+  fail "the files read are not named: $(texts)"
+texts | grep -q -x -F "run began: arguments: --config $work/broken.ini" ||
+  fail "the arguments are not named: $(texts)"
+[ "$(texts | tail -1)" = "run ended: start-up failed" ] || fail "no ending: $(texts | tail -1)"
 
 # The service check ends without a window: 0 when every service answered, else 1 with the
 # problem named. LeakSanitizer is off for it: the host's every exit reports fontconfig's font
@@ -90,6 +98,8 @@ fi
 app_pid=$!
 sleep 3
 kill -0 "$app_pid" 2>/dev/null || fail "the host ended early: $(cat "$work/out")"
+[ "$(texts | grep -c -x -F "run began: arguments: --config $work/sim/app.ini")" = 1 ] ||
+  fail "the second run's beginning is not in the log: $(texts)"
 if grep -q "Exception caught\|error recorded" "$work/out"; then
   fail "errors at start: $(cat "$work/out")"
 fi

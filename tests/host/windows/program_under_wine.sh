@@ -5,6 +5,7 @@
 
 step() { echo "-- $*"; }
 winepath_of() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+winepath_unix_of() { "$wine" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
 
 # Stops the test with the window as it was (failure.png in $work, or in $failure_dir when
 # set, and a rough picture of it in the output) and the ends of the program's and the
