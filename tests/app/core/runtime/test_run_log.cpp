@@ -1,6 +1,6 @@
 #include "core/runtime/log_file_sink.h"
-#include "core/util/logger_util.h"
 #include "core/runtime/run_log.h"
+#include "core/util/logger_util.h"
 #include "startup/package_info.h"
 
 #include <QFile>
