@@ -147,6 +147,8 @@ void series(DesktopScreen& desktop, Simulator& simulator, int number) {
             "the camera screen");
         QTest::mouseClick(camera->captureTile(), Qt::LeftButton);
         await([&] { return camera->capturedImage().has_value(); }, "the captured photograph");
+        // As an operator does: the photograph is looked at before "weiter" takes a click.
+        await([&] { return !camera->weiterButton()->heldOff(); }, "the photograph seen");
         QTest::mouseClick(camera->weiterButton(), Qt::LeftButton);
     }
     await([&] { return top<HomeScreen>(desktop) && desktop.navigator()->routes().size() == 1; },

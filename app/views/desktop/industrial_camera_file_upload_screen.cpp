@@ -270,7 +270,7 @@ QCoro::Task<> IndustrialCameraFileUploadScreen::getImageFromPythonCamera() {
 
 void IndustrialCameraFileUploadScreen::setCapturedImage(CapturedPhoto photo) {
     const bool first = !m_capturedImage;
-    m_weiter->holdOffKeys();
+    m_weiter->holdOff();
     m_preview->setImage(photo.preview());
     m_capturedImage = std::move(photo);
     if (!first)

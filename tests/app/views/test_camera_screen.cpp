@@ -450,7 +450,7 @@ private Q_SLOTS:
             QTRY_COMPARE(QApplication::focusWidget(), camera->weiterButton());
             // The operator looks at the photograph before the key counts, the whole of it
             // once.
-            QTRY_VERIFY(!camera->weiterButton()->keysHeldOff());
+            QTRY_VERIFY(!camera->weiterButton()->heldOff());
             if (photo == 2) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
                 QVERIFY(qobject_cast<WholePhotoView*>(QApplication::focusWidget()));
@@ -504,7 +504,7 @@ private Q_SLOTS:
                         : opener == "Space on weiter" ? camera->weiterButton()
                                                       : camera->retakeButton();
         from->setFocus();
-        QTRY_VERIFY(!camera->weiterButton()->keysHeldOff());
+        QTRY_VERIFY(!camera->weiterButton()->heldOff());
         if (opener == "click")
             QTest::mouseClick(button, Qt::LeftButton);
         else
@@ -579,6 +579,8 @@ private:
                                      (!before || camera->capturedImage()->jpeg().constData() !=
                                                      before->jpeg().constData()),
                                  10000);
+        // The operator looks at the photograph before "weiter" takes a click.
+        QTRY_VERIFY(!camera->weiterButton()->heldOff());
     }
 
     void failNextCapture(const QByteArray& answer, int status) {

@@ -554,6 +554,7 @@ private:
         QVERIFY(camera);
         QTest::mouseClick(camera->captureTile(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(camera->capturedImage(), 10000);
+        QTRY_VERIFY(!camera->weiterButton()->heldOff());
     }
 
     static void trigger(Request request, DesktopScreen& desktop) {

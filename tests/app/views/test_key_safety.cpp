@@ -6,6 +6,7 @@
 #include "desktop_probe.h"
 #include "test_support.h"
 #include "views/desktop/camera/capture_tile.h"
+#include "views/desktop/camera/photo_preview.h"
 #include "views/desktop/home_screen.h"
 #include "views/desktop/industrial_camera_file_upload_screen.h"
 #include "views/desktop/user_details_screen.h"
@@ -13,12 +14,37 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
 using CameraScreen = IndustrialCameraFileUploadScreen;
 
 enum class Place { home, details, captureTile, capturedPhoto, dialog };
+
+enum class MouseOnWeiter { click100MsAfter, pressedBeforeReleased100MsAfter, clickOnceSeen };
+
+// Runs |then| at the first paint of |widget| for which |when| holds.
+class FirstPaint : public QObject {
+public:
+    FirstPaint(QWidget* widget, std::function<bool()> when, std::function<void()> then)
+        : m_when(std::move(when)), m_then(std::move(then)) {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && m_then && m_when())
+            std::exchange(m_then, {})();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool()> m_when;
+    std::function<void()> m_then;
+};
 
 // One key as the window system delivers it: the press to what has the keyboard, stamped |at|
 // milliseconds, then the release to what has it afterwards.
@@ -157,14 +183,14 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(pressed, 10000);
         disconnect(hook);
         QCOMPARE(uploads.size(), 0);
-        QTRY_VERIFY(!camera->weiterButton()->keysHeldOff());
+        QTRY_VERIFY(!camera->weiterButton()->heldOff());
         strike(400000, Qt::Key_Return, QStringLiteral("\r"));
         QCOMPARE(uploads.size(), 1);
         QVERIFY(uploadFinished(desktop));
     }
 
     // A failed capture leaves the old photograph; the keyboard goes to "retake". A click on
-    // "weiter" is never refused, not even right after a new photograph appeared.
+    // "weiter" over that unchanged photograph is not refused, however soon it comes.
     void failedCaptureGivesTheKeyboardToRetake() {
         DesktopScreen desktop;
         QAbstractButton* weiter = open(desktop, Place::capturedPhoto);
@@ -175,11 +201,73 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(),
                                   static_cast<QWidget*>(camera->retakeButton()), 10000);
         QSignalSpy uploads(weiter, &QAbstractButton::clicked);
-        camera->retakeButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(camera->weiterButton()->keysHeldOff(), 10000);
         QTest::mouseClick(weiter, Qt::LeftButton);
         QCOMPARE(uploads.size(), 1);
         QVERIFY(uploadFinished(desktop));
+    }
+
+    void clickNeedsAPhotographThatWasSeen_data() {
+        QTest::addColumn<MouseOnWeiter>("mouse");
+        QTest::addColumn<bool>("uploads");
+        QTest::newRow("click 100 ms after") << MouseOnWeiter::click100MsAfter << false;
+        QTest::newRow("pressed before, released 100 ms after")
+            << MouseOnWeiter::pressedBeforeReleased100MsAfter << false;
+        QTest::newRow("click once it was seen") << MouseOnWeiter::clickOnceSeen << true;
+    }
+
+    // A late capture answer replaces the photograph on the screen; the mouse on "weiter" in
+    // the moment after does not upload what nobody has looked at yet.
+    void clickNeedsAPhotographThatWasSeen() {
+        QFETCH(MouseOnWeiter, mouse);
+        QFETCH(bool, uploads);
+        DesktopScreen desktop;
+        QVERIFY(open(desktop, Place::capturedPhoto));
+        auto* camera = top<CameraScreen>(desktop);
+        auto* weiter = camera->weiterButton();
+        const QByteArray before = camera->capturedImage()->jpeg();
+        Fault late;
+        late.delayMs = 500;
+        m_env.sim.simulator.faults().set("CaptureImage", late);
+        QTest::mouseClick(camera->retakeButton(), Qt::LeftButton);
+        if (mouse == MouseOnWeiter::pressedBeforeReleased100MsAfter)
+            QTest::mousePress(weiter, Qt::LeftButton);
+        QSignalSpy clicked(weiter, &QAbstractButton::clicked);
+        const std::size_t uploadsBefore = m_env.requests("/upload").size();
+
+        // Timed from the new photograph's first frame on screen.
+        bool done = false;
+        FirstPaint painted(
+            camera->preview(),
+            [&] { return camera->capturedImage()->jpeg().constData() != before.constData(); },
+            [&] {
+                if (mouse == MouseOnWeiter::clickOnceSeen) {
+                    done = true;
+                    return;
+                }
+                QTimer::singleShot(100, Qt::PreciseTimer, weiter, [&] {
+                    if (mouse == MouseOnWeiter::click100MsAfter)
+                        QTest::mouseClick(weiter, Qt::LeftButton);
+                    else
+                        QTest::mouseRelease(weiter, Qt::LeftButton);
+                    done = true;
+                });
+            });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+        if (mouse == MouseOnWeiter::clickOnceSeen) {
+            QTRY_VERIFY(!weiter->heldOff());
+            QTest::mouseClick(weiter, Qt::LeftButton);
+        }
+
+        QCOMPARE(clicked.size(), uploads ? 1 : 0);
+        if (uploads) {
+            QVERIFY(uploadFinished(desktop));
+            return;
+        }
+        // Nothing has gone out by the time the photograph has been there long enough.
+        QTRY_VERIFY(!weiter->heldOff());
+        QCOMPARE(desktop.navigator()->topRoute()->widget(), camera);
+        QCOMPARE(m_env.requests("/upload").size(), uploadsBefore);
+        QVERIFY(!weiter->isDown());
     }
 
 private:
@@ -240,7 +328,7 @@ private:
         if (!QTest::qWaitFor([camera] { return camera->capturedImage().has_value(); }, 10000))
             return nullptr;
         // Keys on "weiter" count once the new photograph has been there long enough to be seen.
-        if (!QTest::qWaitFor([camera] { return !camera->weiterButton()->keysHeldOff(); }, 5000))
+        if (!QTest::qWaitFor([camera] { return !camera->weiterButton()->heldOff(); }, 5000))
             return nullptr;
         return camera->weiterButton();
     }
@@ -261,6 +349,7 @@ private:
 };
 
 Q_DECLARE_METATYPE(Place)
+Q_DECLARE_METATYPE(MouseOnWeiter)
 
 TAVREL_TEST_MAIN(TestKeySafety)
 #include "test_key_safety.moc"

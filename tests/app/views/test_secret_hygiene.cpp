@@ -219,6 +219,7 @@ private:
             }
             QTest::mouseClick(camera->captureTile(), Qt::LeftButton);
             QTRY_VERIFY_WITH_TIMEOUT(camera->capturedImage(), 10000);
+            QTRY_VERIFY(!camera->weiterButton()->heldOff());
             QTest::mouseClick(camera->weiterButton(), Qt::LeftButton);
         }
 

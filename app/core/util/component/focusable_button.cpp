@@ -44,22 +44,26 @@ void FocusableButton::paintEvent(QPaintEvent*) {
     ring(4, 2, AppColors::white);
 }
 
-void FocusableButton::holdOffKeys() {
-    if (!m_keyHoldOff) {
-        m_keyHoldOff = new QTimer(this);
-        m_keyHoldOff->setSingleShot(true);
+void FocusableButton::holdOff() {
+    if (!m_holdOff) {
+        m_holdOff = new QTimer(this);
+        m_holdOff->setSingleShot(true);
     }
-    m_keyHoldOff->start(kKeyHoldOff);
+    m_holdOff->start(kHoldOff);
 }
 
-bool FocusableButton::keysHeldOff() const {
-    return m_keyHoldOff && m_keyHoldOff->isActive();
+bool FocusableButton::heldOff() const {
+    return m_holdOff && m_holdOff->isActive();
+}
+
+bool FocusableButton::hitButton(const QPoint& position) const {
+    return !heldOff() && QAbstractButton::hitButton(position);
 }
 
 void FocusableButton::keyPressEvent(QKeyEvent* event) {
     const bool activates = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
                            event->key() == Qt::Key_Space;
-    if (activates && keysHeldOff()) {
+    if (activates && heldOff()) {
         event->accept();
         return;
     }
@@ -72,6 +76,16 @@ void FocusableButton::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QAbstractButton::keyPressEvent(event);
+}
+
+// Space pressed before the change and let go after it presses nothing either.
+void FocusableButton::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && heldOff() && isDown()) {
+        setDown(false);
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyReleaseEvent(event);
 }
 
 void FocusableButton::focusInEvent(QFocusEvent* event) {

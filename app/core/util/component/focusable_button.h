@@ -19,12 +19,12 @@ public:
 
     // True while the focus ring is drawn: focused, and not by a mouse press.
     bool showsFocusRing() const;
-    // What the button acts on has just changed: for kKeyHoldOff from now Enter and Space do
-    // not press it (auto-repeat and double presses were meant for what was there before, and
-    // the change must be seen first); a click still does.
-    void holdOffKeys();
-    bool keysHeldOff() const;
-    static constexpr std::chrono::milliseconds kKeyHoldOff{300};
+    // What the button acts on has just changed: for kHoldOff from now neither Enter, Space nor
+    // a click presses it (auto-repeat, double presses and a click already on its way were
+    // meant for what was there before, and the change must be seen first).
+    void holdOff();
+    bool heldOff() const;
+    static constexpr std::chrono::milliseconds kHoldOff{300};
 
 protected:
     virtual void paintButton(QPainter& painter) = 0;
@@ -32,10 +32,14 @@ protected:
     virtual QPainterPath outline() const;
 
     void paintEvent(QPaintEvent* event) final;
+    // A press or release of the mouse while held off misses the button, so no click comes
+    // of it.
+    bool hitButton(const QPoint& position) const override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
 private:
     bool m_focusedByMouse = false;
-    QTimer* m_keyHoldOff = nullptr;
+    QTimer* m_holdOff = nullptr;
 };
