@@ -7,7 +7,9 @@ ClientScreenHandler desktopClientScreens() {
     return {
         .showNotice =
             [](const QString& key) {
-                AlertUtil::showSnackBar(navigationService().navigatorKey.currentContext(), key);
+                // "no_internet" and "session_expired": both tell of a failure.
+                AlertUtil::showSnackBar(navigationService().navigatorKey.currentContext(), key,
+                                        NoticeArea::Tone::failure);
             },
         .showSignInPage =
             [] {

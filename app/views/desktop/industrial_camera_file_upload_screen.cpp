@@ -6,6 +6,7 @@
 #include "core/util/component/button_component_desktop.h"
 #include "core/util/component/icon_button_component.h"
 #include "core/util/component/loading_dialog.h"
+#include "core/util/component/notice_area.h"
 #include "core/util/component/scrolling_body.h"
 #include "core/util/component/text_component.h"
 #include "core/util/component/top_bar.h"
@@ -123,7 +124,8 @@ IndustrialCameraFileUploadScreen::IndustrialCameraFileUploadScreen(const SingleF
 
     auto* body = new QWidget;
     auto* bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setContentsMargins(16, 8, 16, 8);
+    // The buttons stay above the notices, which appear at the bottom of the screen.
+    bodyLayout->setContentsMargins(16, 8, 16, NoticeArea::bandHeight());
     bodyLayout->setSpacing(12);
     auto* heading = new QVBoxLayout;
     heading->setSpacing(4);
@@ -238,9 +240,9 @@ QCoro::Task<> IndustrialCameraFileUploadScreen::getImageFromPythonCamera() {
                 ->setFocus(Qt::OtherFocusReason);
         if (answer.message)
             AlertUtil::showSnackBar(this, QString::fromStdString(*answer.message),
-                                    TextOrigin::outside);
+                                    NoticeArea::Tone::failure, TextOrigin::outside);
         else
-            AlertUtil::showSnackBar(this, QStringLiteral("try_again"));
+            AlertUtil::showSnackBar(this, QStringLiteral("try_again"), NoticeArea::Tone::failure);
         co_return;
     }
     if (!answer.photo)
@@ -252,7 +254,7 @@ QCoro::Task<> IndustrialCameraFileUploadScreen::getImageFromPythonCamera() {
     } catch (const CapturedPhotoError&) {
         // The operator is asked to try again; the report still goes to the crash hook.
         if (self && Navigator::holdsRoute(this) && arrival >= m_answerShown)
-            AlertUtil::showSnackBar(this, QStringLiteral("try_again"));
+            AlertUtil::showSnackBar(this, QStringLiteral("try_again"), NoticeArea::Tone::failure);
         throw;
     }
     if (!self || !Navigator::holdsRoute(this) || arrival < m_answerShown)
@@ -364,11 +366,11 @@ void IndustrialCameraFileUploadScreen::postImgBucketResHandling(const QString& s
                                                                 QWidget* realContext) {
     LoadingDialog::hideLoadingDialog(realContext);
     if (statusCode != QLatin1String("200")) {
-        AlertUtil::showSnackBar(this, QStringLiteral("uploadFail"));
+        AlertUtil::showSnackBar(this, QStringLiteral("uploadFail"), NoticeArea::Tone::failure);
         m_weiter->setFocus();
         return;
     }
-    AlertUtil::showSnackBar(this, QStringLiteral("fileUploadSuccess"));
+    AlertUtil::showSnackBar(this, QStringLiteral("fileUploadSuccess"), NoticeArea::Tone::success);
     redirectToUser(m_args.totalFileCount, m_args.currentFileCount);
 }
 

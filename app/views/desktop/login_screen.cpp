@@ -9,6 +9,7 @@
 #include "core/util/component/button_component_desktop.h"
 #include "core/util/component/icon_button_component.h"
 #include "core/util/component/labelled_button.h"
+#include "core/util/component/notice_area.h"
 #include "core/util/component/scrolling_body.h"
 #include "core/util/component/text_component.h"
 #include "core/util/component/text_filed_component.h"
@@ -96,8 +97,9 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent) {
     // Added from top to bottom, which is also the order of Tab.
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(16, 48, 16, 16);
-    layout->setSpacing(24);
+    // The version text stays above the notices, the support service's long answer among them.
+    layout->setContentsMargins(16, 24, 16, NoticeArea::bandHeight());
+    layout->setSpacing(20);
     layout->addWidget(m_userNameField, 0, Qt::AlignHCenter);
     layout->addWidget(m_passwordField, 0, Qt::AlignHCenter);
     layout->addWidget(m_signInButton, 0, Qt::AlignHCenter);
@@ -154,7 +156,7 @@ QCoro::Task<> LoginScreen::signIn() {
     if (!self)
         co_return;
     if (!answer || !answer->success || !answer->data) {
-        AlertUtil::showSnackBar(this, QStringLiteral("errInvalid"));
+        AlertUtil::showSnackBar(this, QStringLiteral("errInvalid"), NoticeArea::Tone::failure);
         co_return;
     }
     const UserResWrapper user = *answer->data;
@@ -165,7 +167,7 @@ QCoro::Task<> LoginScreen::signIn() {
         // stay, so that signing in again can store it.
         LoggerUtil::printException(error);
         if (self)
-            AlertUtil::showSnackBar(this, QStringLiteral("try_again"));
+            AlertUtil::showSnackBar(this, QStringLiteral("try_again"), NoticeArea::Tone::failure);
         co_return;
     }
     co_await login->initDioClientProvider(QString::fromStdString(user.token));

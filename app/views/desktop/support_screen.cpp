@@ -6,6 +6,7 @@
 #include "core/util/component/button_component_desktop.h"
 #include "core/util/component/icon_button_component.h"
 #include "core/util/component/loading_dialog.h"
+#include "core/util/component/notice_area.h"
 #include "core/util/component/scrolling_body.h"
 #include "core/util/component/snackbar_component.h"
 #include "core/util/component/text_filed_component.h"
@@ -59,8 +60,10 @@ SupportScreen::SupportScreen(QWidget* parent)
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 24, 16, 24);
-    column->setSpacing(24);
+    // "Submit" stays above the one notice this screen shows, "no_internet"; the server's
+    // answer is shown over the sign-in screen.
+    column->setContentsMargins(16, 12, 16, NoticeArea::bandHeight(1));
+    column->setSpacing(12);
     column->addStretch(1);
     column->addWidget(m_titleField, 0, Qt::AlignHCenter);
     column->addWidget(m_descriptionField, 0, Qt::AlignHCenter);
@@ -134,7 +137,7 @@ QCoro::Task<> SupportScreen::submit() {
     if (!answer->message)
         throw std::runtime_error("the successful support answer has no \"message\"");
     SnackbarComponent::showSnackbar(this, QString::fromStdString(*answer->message), false,
-                                    TextOrigin::outside);
+                                    NoticeArea::Tone::success, TextOrigin::outside);
     Navigator* navigator = Navigator::of(this);
     if (Route* route = navigator->routeOf(this); navigator->topRoute() == route)
         navigator->pop();

@@ -115,6 +115,7 @@ private Q_SLOTS:
         QCOMPARE(desktop.navigator()->routes().size(), 1);
         QCOMPARE(top<HomeScreen>(desktop)->userId(), QString("17"));
         QCOMPARE(notice(desktop), QString("fileUploadSuccess"));
+        QCOMPARE(desktop.noticeArea()->current()->tone, NoticeArea::Tone::success);
 
         const QByteArray log = output.text();
         for (int photo = 1; photo <= total; ++photo)
@@ -258,6 +259,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(camera->weiterButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(notice(desktop), QString("uploadFail"), 10000);
+        QCOMPARE(desktop.noticeArea()->current()->tone, NoticeArea::Tone::failure);
         // The dialog is closed, the picture stays, "weiter" tries again.
         QCOMPARE(top<CameraScreen>(desktop), camera);
         QCOMPARE(desktop.navigator()->routes().size(), 2);

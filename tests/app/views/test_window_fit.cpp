@@ -82,7 +82,14 @@ bool isControlOrText(QWidget* widget) {
            qobject_cast<QPlainTextEdit*>(widget);
 }
 
+bool isControl(QWidget* widget) {
+    return qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
+           qobject_cast<QPlainTextEdit*>(widget);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(NoticeArea::Kind)
 
 class TestWindowFit : public QObject {
     Q_OBJECT
@@ -155,6 +162,74 @@ private Q_SLOTS:
                 continue;
             for (const QString& fault : faultsOf(&desktop, widget))
                 faults << describe(widget) + ": " + fault;
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    void noNoticeCoversAControl_data() {
+        QTest::addColumn<Screen>("screen");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<NoticeArea::Kind>("kind");
+        QTest::addColumn<QString>("message");
+        // A service's message may be long: the notice shows up to three lines of it.
+        const QString longMessage = QStringLiteral(
+            "Die Kamera meldet eine Störung am Objektiv und kann gerade kein Bild aufnehmen. "
+            "Bitte prüfen Sie die Verbindung des Kabels und die Beleuchtung des Arbeitsplatzes, "
+            "und versuchen Sie es danach noch einmal.");
+        const QList<std::pair<QString, QSize>> sizes{{"minimum", ComponentSize::kMinimumWindowSize},
+                                                     {"1280x720", {1280, 720}}};
+        for (const auto& [sizeName, size] : sizes)
+            for (int screen = 0; screen <= static_cast<int>(Screen::supplierList); ++screen) {
+                const QByteArray name = nameOf(Screen(screen)).toLatin1();
+                QTest::addRow("%s %s standard", qPrintable(sizeName), name.constData())
+                    << Screen(screen) << size << NoticeArea::Kind::standard
+                    << QStringLiteral("uploadFail");
+                QTest::addRow("%s %s floating", qPrintable(sizeName), name.constData())
+                    << Screen(screen) << size << NoticeArea::Kind::floating
+                    << QStringLiteral("pleaseScan");
+                // The support form's one notice is "no_internet"; the service's answer is
+                // shown over the sign-in screen.
+                if (Screen(screen) != Screen::support)
+                    QTest::addRow("%s %s floating, three lines", qPrintable(sizeName),
+                                  name.constData())
+                        << Screen(screen) << size << NoticeArea::Kind::floating << longMessage;
+            }
+    }
+
+    // Wherever a notice appears, every control of the screen beneath stays free to see and to
+    // click.
+    void noNoticeCoversAControl() {
+        QFETCH(Screen, screen);
+        QFETCH(QSize, window);
+        QFETCH(NoticeArea::Kind, kind);
+        QFETCH(QString, message);
+        QCoro::waitFor(m_env.scope->setLocale(AppLocale::parse(QStringLiteral("de_DE"))));
+        DesktopScreen desktop;
+        desktop.resize(window);
+        desktop.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&desktop));
+        QWidget* shown = openScreen(desktop, screen);
+        desktop.noticeArea()->enqueue({message, kind, 5000, NoticeArea::Tone::failure});
+        QTest::qWait(0);
+        NoticeArea* notice = desktop.noticeArea();
+        QVERIFY(notice->isVisible());
+        if (const QString folder = qEnvironmentVariable("TAVREL_SCREENSHOTS"); !folder.isEmpty())
+            desktop.grab().save(QDir(folder).filePath(
+                QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') +
+                QStringLiteral(".png")));
+
+        QStringList faults;
+        const QRect noticePlace = placeIn(&desktop, notice);
+        if (!desktop.rect().contains(noticePlace))
+            faults << QStringLiteral("the notice lies outside the window");
+        for (QWidget* widget : shown->findChildren<QWidget*>()) {
+            if (!isControl(widget) || !widget->isVisibleTo(&desktop))
+                continue;
+            const QRect overlap = placeIn(&desktop, widget) & noticePlace;
+            if (!overlap.isEmpty())
+                faults << describe(widget) + QStringLiteral(": %1 x %2 px under the notice")
+                                                 .arg(overlap.width())
+                                                 .arg(overlap.height());
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }

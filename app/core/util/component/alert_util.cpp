@@ -2,7 +2,8 @@
 
 #include "core/util/component/notice_area.h"
 
-void AlertUtil::showSnackBar(const QWidget* context, const QString& message, TextOrigin origin) {
+void AlertUtil::showSnackBar(const QWidget* context, const QString& message, NoticeArea::Tone tone,
+                             TextOrigin origin) {
     if (NoticeArea* area = NoticeArea::of(context))
-        area->enqueue({message, NoticeArea::Kind::standard, kDurationMs, origin});
+        area->enqueue({message, NoticeArea::Kind::standard, kDurationMs, tone, origin});
 }

@@ -1,27 +1,43 @@
 #include "core/util/component/notice_area.h"
 
+#include "core/constants/app_colors.h"
 #include "core/util/component/text_component.h"
 #include "core/util/navigator.h"
 
 #include <QEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVBoxLayout>
 
 namespace {
 constexpr int kFloatingMargin = 16;
-const QColor kNoticeColor(0xFF323232u);
+constexpr int kPaddingX = 16;
+constexpr int kPaddingY = 14;
+constexpr int kMarkSize = 20;
+const TextStyle kTextStyle{QStringLiteral("Roboto"), 14, QFont::Normal, false, 1.2, Qt::white};
 } // namespace
 
+int NoticeArea::bandHeight(int lines) {
+    const int line = qRound(QFontMetrics(kTextStyle.font()).lineSpacing() * kTextStyle.lineHeight);
+    return kFloatingMargin + 2 * kPaddingY + lines * line;
+}
+
 NoticeArea::NoticeArea(QWidget* parent)
-    : QWidget(parent),
-      m_text(new TextComponent(
-          {}, Qt::AlignHCenter,
-          TextStyle{QStringLiteral("Roboto"), 14, QFont::Normal, false, 1.2, Qt::white}, 3, this)) {
+    : QWidget(parent), m_mark(new QLabel(this)),
+      m_text(new TextComponent({}, Qt::AlignHCenter, kTextStyle, kMaxLines, this)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 14, 16, 14);
-    layout->addWidget(m_text);
+    QFont icons(QStringLiteral("Material Icons"));
+    icons.setPixelSize(kMarkSize);
+    m_mark->setFont(icons);
+    m_mark->setFixedSize(kMarkSize, kMarkSize);
+    m_mark->setAlignment(Qt::AlignCenter);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(kPaddingX, kPaddingY, kPaddingX, kPaddingY);
+    layout->setSpacing(kPaddingX);
+    layout->addWidget(m_mark, 0, Qt::AlignVCenter);
+    layout->addWidget(m_text, 1);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         m_current.reset();
@@ -53,6 +69,13 @@ void NoticeArea::showNext() {
         return;
     m_current = m_queue.dequeue();
     m_text->setText(m_current->message, m_current->origin);
+    // The Material icons "error" and "check_circle".
+    const bool failure = m_current->tone == Tone::failure;
+    m_mark->setVisible(m_current->tone != Tone::information);
+    m_mark->setText(failure ? QChar(0xe000) : QChar(0xe86c));
+    QPalette marked = m_mark->palette();
+    marked.setColor(QPalette::WindowText, failure ? AppColors::white : AppColors::successMark);
+    m_mark->setPalette(marked);
     setAccessibleName(m_text->displayedText());
     reposition();
     QWidget::show();
@@ -67,8 +90,9 @@ void NoticeArea::reposition() {
     const bool floating = m_current->kind == Kind::floating;
     const int margin = floating ? kFloatingMargin : 0;
     const int width = frame->width() - 2 * margin;
-    const int height = layout()->contentsMargins().top() + layout()->contentsMargins().bottom() +
-                       m_text->heightForWidth(width - 32);
+    const int textWidth =
+        width - 2 * kPaddingX - (m_mark->isVisibleTo(this) ? kMarkSize + kPaddingX : 0);
+    const int height = 2 * kPaddingY + m_text->heightForWidth(textWidth);
     setGeometry(margin, frame->height() - height - margin, width, height);
 }
 
@@ -84,5 +108,6 @@ void NoticeArea::paintEvent(QPaintEvent*) {
     QPainterPath shape;
     const double radius = m_current && m_current->kind == Kind::floating ? 4.0 : 0.0;
     shape.addRoundedRect(QRectF(rect()), radius, radius);
-    painter.fillPath(shape, kNoticeColor);
+    const bool failure = m_current && m_current->tone == Tone::failure;
+    painter.fillPath(shape, failure ? AppColors::failureFill : AppColors::noticeFill);
 }

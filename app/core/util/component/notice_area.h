@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class QLabel;
 class TextComponent;
 
 // The strip at the bottom of a screen frame where notices appear, one at a time; a notice
@@ -15,14 +16,23 @@ class NoticeArea : public QWidget {
     Q_OBJECT
 public:
     enum class Kind { floating, standard };
+    // What the notice tells: a failure is red with an error mark, a success has a check mark,
+    // so the two differ by more than their words.
+    enum class Tone { information, success, failure };
     struct Notice {
         QString message;
         Kind kind;
         int durationMs;
+        Tone tone = Tone::information;
         TextOrigin origin = TextOrigin::program;
     };
 
     explicit NoticeArea(QWidget* parent);
+
+    // How far a notice of up to |lines| lines reaches up from the bottom of its frame; a screen
+    // keeps its controls above the band its notices need, so no notice covers one.
+    static int bandHeight(int lines = kMaxLines);
+    static constexpr int kMaxLines = 3;
 
     // The notice area of the nearest screen frame around |context|; none for a screen that
     // has left its navigator.
@@ -47,5 +57,6 @@ private:
     QQueue<Notice> m_queue;
     std::optional<Notice> m_current;
     QTimer m_timer;
+    QLabel* m_mark;
     TextComponent* m_text;
 };

@@ -3,8 +3,9 @@
 #include "core/util/component/notice_area.h"
 
 void SnackbarComponent::showSnackbar(const QWidget* context, const QString& message,
-                                     bool extendDurationTime, TextOrigin origin) {
+                                     bool extendDurationTime, NoticeArea::Tone tone,
+                                     TextOrigin origin) {
     if (NoticeArea* area = NoticeArea::of(context))
         area->enqueue({message, NoticeArea::Kind::floating,
-                       extendDurationTime ? kExtendedDurationMs : kDurationMs, origin});
+                       extendDurationTime ? kExtendedDurationMs : kDurationMs, tone, origin});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/util/component/notice_area.h"
 #include "translations/text_origin.h"
 
 #include <QString>
@@ -14,5 +15,6 @@ public:
     // A floating notice for 4 seconds, or 7 when |extendDurationTime|.
     static void showSnackbar(const QWidget* context, const QString& message,
                              bool extendDurationTime = false,
+                             NoticeArea::Tone tone = NoticeArea::Tone::information,
                              TextOrigin origin = TextOrigin::program);
 };

@@ -166,7 +166,7 @@ bool LoginPage::_validation(const QString& userName, const QString& password) {
     else if (password.size() > kMaximumPassword)
         message = QStringLiteral("is_long_long");
     if (!message.isEmpty())
-        SnackbarComponent::showSnackbar(this, message);
+        SnackbarComponent::showSnackbar(this, message, false, NoticeArea::Tone::failure);
     return message.isEmpty();
 }
 
@@ -183,7 +183,8 @@ QCoro::Task<> LoginPage::signIn(QString userName, QString password) {
     if (!self || !answer)
         co_return;
     if (!answer->success || !answer->data) {
-        SnackbarComponent::showSnackbar(this, QStringLiteral("user_authentication_failed"));
+        SnackbarComponent::showSnackbar(this, QStringLiteral("user_authentication_failed"), false,
+                                        NoticeArea::Tone::failure);
         redraw();
         co_return;
     }
@@ -204,12 +205,14 @@ QCoro::Task<> LoginPage::signIn(QString userName, QString password) {
         // store it. Stored before "login_successful" shows, so that never precedes this.
         LoggerUtil::printException(error);
         if (self)
-            SnackbarComponent::showSnackbar(this, QStringLiteral("try_again"));
+            SnackbarComponent::showSnackbar(this, QStringLiteral("try_again"), false,
+                                            NoticeArea::Tone::failure);
         co_return;
     }
     if (!self)
         co_return;
-    SnackbarComponent::showSnackbar(this, QStringLiteral("login_successful"));
+    SnackbarComponent::showSnackbar(this, QStringLiteral("login_successful"), false,
+                                    NoticeArea::Tone::success);
     if (const auto stored = co_await common->getUserLoginObjPrefs())
         common->setSignedInUser(*stored);
     if (!self)
@@ -224,7 +227,7 @@ QCoro::Task<> LoginPage::_getQuestionsData() {
     if (!self)
         co_return;
     if (!connected) {
-        AlertUtil::showSnackBar(this, QStringLiteral("no_internet"));
+        AlertUtil::showSnackBar(this, QStringLiteral("no_internet"), NoticeArea::Tone::failure);
         co_return;
     }
     const QString locale = LocalizationScope::current()->currentLocale().toString();

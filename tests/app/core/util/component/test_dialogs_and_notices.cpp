@@ -1,3 +1,4 @@
+#include "core/constants/app_colors.h"
 #include "core/util/component/alert_util.h"
 #include "core/util/component/dialog_text_button.h"
 #include "core/util/component/loading_dialog.h"
@@ -47,6 +48,8 @@ struct Frame {
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(NoticeArea::Tone)
 
 class TestDialogsAndNotices : public QObject {
     Q_OBJECT
@@ -172,6 +175,33 @@ private Q_SLOTS:
         QCOMPARE(frame.notices->current()->kind, NoticeArea::Kind::standard);
         QVERIFY(frame.notices->accessibleName().startsWith("Oops! No internet connection."));
         QCOMPARE(frame.notices->geometry().bottom(), frame.window.height() - 1);
+    }
+
+    void failureLooksOtherThanSuccess_data() {
+        QTest::addColumn<NoticeArea::Tone>("tone");
+        QTest::addColumn<QColor>("fill");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("information")
+            << NoticeArea::Tone::information << AppColors::noticeFill << QString();
+        QTest::newRow("success") << NoticeArea::Tone::success << AppColors::noticeFill
+                                 << QString(QChar(0xe86c));
+        QTest::newRow("failure") << NoticeArea::Tone::failure << AppColors::failureFill
+                                 << QString(QChar(0xe000));
+    }
+
+    // Told apart at a glance, not only by reading: the fill and the mark beside the text.
+    void failureLooksOtherThanSuccess() {
+        QFETCH(NoticeArea::Tone, tone);
+        QFETCH(QColor, fill);
+        QFETCH(QString, mark);
+        Frame frame;
+        AlertUtil::showSnackBar(frame.page, "a message from a service", tone);
+        QTest::qWait(0);
+        const QImage shown = frame.notices->grab().toImage();
+        QCOMPARE(shown.pixelColor(2, shown.height() / 2), fill);
+        auto* label = frame.notices->findChild<QLabel*>();
+        QCOMPARE(label->isVisible() ? label->text() : QString(), mark);
+        QVERIFY(label->isVisible() == !mark.isEmpty());
     }
 
 private:
