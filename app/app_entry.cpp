@@ -5,6 +5,7 @@
 #include "core/runtime/run_log.h"
 #include "core/util/logger_util.h"
 #include "main.h"
+#include "platform/start_failure_window.h"
 #include "startup/configuration.h"
 #include "startup/service_check.h"
 #include "views/mobile/Screen/splash_screen.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLocale>
-#include <QMessageBox>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,12 +50,7 @@ void reportStartFailure(const ConfigurationError& error, const QStringList& argu
     }
     if (!inWindow || !canShowWindow())
         return;
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("tavrel_app"),
-                    QStringLiteral("The program cannot start. Configuration problems:"),
-                    QMessageBox::Close);
-    // A blank line between problems: each wraps over several lines in the box.
-    box.setInformativeText(QString(problems).replace(QLatin1Char('\n'), QStringLiteral("\n\n")));
-    box.exec();
+    StartFailureWindow::exec(problems, QLocale::system().name());
 }
 
 } // namespace

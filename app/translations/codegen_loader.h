@@ -14,4 +14,6 @@ public:
     QCoro::Task<std::optional<TranslationMap>> load(const QString& path,
                                                     const AppLocale& locale) const;
     static std::optional<TranslationMap> tableFor(const AppLocale& locale);
+    // The locale's texts that are not in the catalogue (the start-up window's, units).
+    static std::optional<TranslationMap> supplementaryTableFor(const AppLocale& locale);
 };

@@ -62,8 +62,12 @@ QCoro::Task<> LocalizationScope::setLocale(const AppLocale& locale) {
 QString LocalizationScope::translate(const QString& text, TextOrigin origin) const {
     if (const auto translated = m_table.lookup(text))
         return *translated;
+    if (origin == TextOrigin::outside)
+        return text;
+    if (const auto supplementary = m_supplementary.lookup(text))
+        return *supplementary;
     // A screen is drawn again and again: one line for a key tells all there is to tell.
-    if (origin == TextOrigin::program && !m_reportedMissing.contains(text)) {
+    if (!m_reportedMissing.contains(text)) {
         m_reportedMissing.insert(text);
         LoggerUtil::logs(
             QStringLiteral("[Localization] Warning: localization key [%1] not found").arg(text));
@@ -74,6 +78,7 @@ QString LocalizationScope::translate(const QString& text, TextOrigin origin) con
 void LocalizationScope::apply(const AppLocale& locale, std::optional<TranslationMap> table) {
     m_locale = locale;
     m_table = table.value_or(TranslationMap());
+    m_supplementary = CodegenLoader::supplementaryTableFor(locale).value_or(TranslationMap());
     // The toolkit's own texts (standard buttons, context menus) follow the same locale.
     const QLocale qtLocale(locale.toString());
     QLocale::setDefault(qtLocale);

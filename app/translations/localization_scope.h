@@ -41,8 +41,9 @@ public:
     AppLocale currentLocale() const { return m_locale; }
     // Makes |locale| current, rebuilds the texts and saves it; the current one does nothing.
     QCoro::Task<> setLocale(const AppLocale& locale);
-    // The current table's text for the key |text|, else |text| itself. A missing key of the
-    // program's is logged once per run; a text from outside never.
+    // The current table's text for the key |text|, else, for the program's own texts, the
+    // supplementary table's, else |text| itself. A missing key of the program's is logged once
+    // per run; a text from outside never.
     QString translate(const QString& text, TextOrigin origin = TextOrigin::program) const;
 
 Q_SIGNALS:
@@ -55,6 +56,7 @@ private:
     CodegenLoader m_loader;
     AppLocale m_locale;
     TranslationMap m_table;
+    TranslationMap m_supplementary;
     mutable QSet<QString> m_reportedMissing;
     std::unique_ptr<QTranslator> m_toolkitTranslator;
     static QPointer<LocalizationScope> s_current;

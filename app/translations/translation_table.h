@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <iterator>
 
-// One locale's texts, generated at build time from app/translations/<locale>.json.
+// One locale's texts, generated at build time from app/translations/<locale>.json (the
+// catalogue) or app/translations/supplementary/<locale>.json (the texts beyond it).
 struct TranslationEntry {
     const char* key;
     const char* text;
@@ -18,3 +19,5 @@ struct TranslationTable {
 
 extern const TranslationTable kTranslationTables[];
 extern const std::size_t kTranslationTableCount;
+extern const TranslationTable kSupplementaryTextTables[];
+extern const std::size_t kSupplementaryTextTableCount;

@@ -1,6 +1,7 @@
 #include "screen_walk.h"
 
 #include "core/util/component/button_component.h"
+#include "core/util/component/button_component_desktop.h"
 #include "core/util/component/snackbar_component.h"
 #include "core/util/loading_utils.h"
 #include "core/util/navigator.h"
@@ -10,6 +11,7 @@
 #include "views/desktop/camera/capture_tile.h"
 #include "views/desktop/industrial_camera_file_upload_screen.h"
 #include "views/desktop/login_screen.h"
+#include "views/desktop/support_screen.h"
 #include "views/mobile/Screen/change_questions_language_screen.h"
 #include "views/mobile/Screen/home_screen.h"
 #include "views/mobile/Screen/login_page.h"
@@ -52,10 +54,10 @@ void capture(IndustrialCameraFileUploadScreen* camera) {
 } // namespace
 
 QString nameOf(Screen screen) {
-    static const QStringList names{"splash",   "sign-in",      "home",         "home notice",
-                                   "details",  "camera",       "camera photo", "upload dialog",
-                                   "support",  "alt sign-in",  "alt home",     "settings",
-                                   "language", "confirmation", "supplier list"};
+    static const QStringList names{"splash",   "sign-in",          "home",         "home notice",
+                                   "details",  "camera",           "camera photo", "upload dialog",
+                                   "support",  "support messages", "alt sign-in",  "alt home",
+                                   "settings", "language",         "confirmation", "supplier list"};
     return names[static_cast<int>(screen)];
 }
 
@@ -93,8 +95,14 @@ QWidget* openScreen(DesktopScreen& desktop, Screen screen) {
         break;
     }
     case Screen::support:
+    case Screen::supportMessages:
         navigator->pushAndRemoveUntil(Route::page(new LoginScreen));
         navigator->pushNamed("support");
+        // "Submit" on the empty form shows both fields' messages.
+        if (screen == Screen::supportMessages) {
+            QTest::qWait(0);
+            QTest::mouseClick(top<SupportScreen>(desktop)->submitButton(), Qt::LeftButton);
+        }
         break;
     case Screen::alternateSignIn:
         navigator->pushAndRemoveUntil(Route::page(new LoginPage));

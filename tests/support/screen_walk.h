@@ -17,6 +17,7 @@ enum class Screen {
     cameraWithPhoto,
     uploadDialog,
     support,
+    supportMessages,
     alternateSignIn,
     alternateHome,
     settings,

@@ -1,5 +1,7 @@
-// Turns the per-locale JSON translation files into one constant C++ table, so nothing is
-// read at run time. Usage: translation_codegen OUTPUT.cpp LOCALE.json...
+// Turns per-locale JSON translation files into one constant C++ table, so nothing is read at
+// run time. Usage: translation_codegen OUTPUT.cpp NAME LOCALE.json...; the tables are NAMEs[],
+// NAMECount of them (the catalogue is kTranslationTable, the texts beyond it
+// kSupplementaryTextTable).
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -35,16 +37,17 @@ std::string cLiteral(const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::cerr << "usage: translation_codegen OUTPUT.cpp LOCALE.json...\n";
+    if (argc < 4) {
+        std::cerr << "usage: translation_codegen OUTPUT.cpp NAME LOCALE.json...\n";
         return 2;
     }
+    const std::string name = argv[2];
     std::ostringstream out;
-    out << "// Generated from app/translations/*.json. Do not edit.\n"
+    out << "// Generated from the JSON files of app/translations. Do not edit.\n"
         << "#include \"translations/translation_table.h\"\n\n"
         << "namespace {\n\n";
     std::vector<std::string> locales;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = 3; i < argc; ++i) {
         const std::filesystem::path source(argv[i]);
         std::ifstream in(source);
         nlohmann::ordered_json table;
@@ -84,12 +87,12 @@ int main(int argc, char** argv) {
         out << "\n};\n\n";
     }
     out << "} // namespace\n\n"
-        << "const TranslationTable kTranslationTables[] = {\n";
+        << "const TranslationTable " << name << "s[] = {\n";
     for (const auto& locale : locales)
         out << "    {\"" << locale << "\", k_" << locale << ", k_" << locale << "_byKey, "
             << "std::size(k_" << locale << ")},\n";
     out << "};\n\n"
-        << "const std::size_t kTranslationTableCount = std::size(kTranslationTables);\n";
+        << "const std::size_t " << name << "Count = std::size(" << name << "s);\n";
 
     std::ofstream file(argv[1], std::ios::trunc);
     file << out.str();

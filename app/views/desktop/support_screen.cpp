@@ -60,10 +60,11 @@ SupportScreen::SupportScreen(QWidget* parent)
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    // "Submit" stays above the one notice this screen shows, "no_internet"; the server's
-    // answer is shown over the sign-in screen.
-    column->setContentsMargins(16, 12, 16, NoticeArea::bandHeight(1));
-    column->setSpacing(12);
+    // "Submit" stays above the one notice this screen shows, the standard "no_internet"; the
+    // server's answer is shown over the sign-in screen. Close together, so that the form fits
+    // the smallest window with both fields' messages.
+    column->setContentsMargins(16, 6, 16, NoticeArea::bandHeight(1, NoticeArea::Kind::standard));
+    column->setSpacing(6);
     column->addStretch(1);
     column->addWidget(m_titleField, 0, Qt::AlignHCenter);
     column->addWidget(m_descriptionField, 0, Qt::AlignHCenter);

@@ -112,6 +112,36 @@ private Q_SLOTS:
         QCOMPARE(all.last(), QString("sessionExpired"));
     }
 
+    // The texts beyond the catalogue: every locale has each of them, none shadows or is
+    // shadowed by a key of the catalogue, and the scope finds them as it finds the catalogue's.
+    void supplementaryTextsBesideTheCatalogue() {
+        QStringList keys;
+        for (const char* locale : {"de_DE", "en_US", "ro_RO"}) {
+            const auto supplementary =
+                CodegenLoader::supplementaryTableFor(AppLocale::parse(locale));
+            QVERIFY(supplementary);
+            QStringList ofLocale;
+            for (std::size_t i = 0; i < supplementary->size(); ++i) {
+                const QString key = QString::fromUtf8(supplementary->at(i).key);
+                ofLocale << key;
+                for (const char* other : {"de_DE", "en_US", "ro_RO"})
+                    QVERIFY2(!CodegenLoader::tableFor(AppLocale::parse(other))->lookup(key),
+                             qPrintable(key));
+            }
+            if (keys.isEmpty())
+                keys = ofLocale;
+            QCOMPARE(ofLocale, keys);
+        }
+        QVERIFY(!keys.isEmpty());
+        LocalizationScope scope(nullptr);
+        QCoro::waitFor(scope.initialize(QStringLiteral("ro_RO")));
+        QCOMPARE(scope.translate("startup_cannot_start"),
+                 QString("Programul nu poate porni. Probleme de configurare:"));
+        QCoro::waitFor(scope.setLocale(AppLocale::parse("en_US")));
+        QCOMPARE(scope.translate("startup_cannot_start"),
+                 QString("The program cannot start. Configuration problems:"));
+    }
+
     void lookup_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("text");

@@ -100,6 +100,13 @@ private Q_SLOTS:
         desktop.navigator()->pushAndRemoveUntil(Route::page(new LoginPage));
         QTRY_COMPARE(QApplication::focusWidget(),
                      static_cast<QWidget*>(top<LoginPage>(desktop)->userNameField()->input()));
+        // Enter in the user name goes on to the password, which it leaves as it was.
+        QTest::keyClicks(QApplication::focusWidget(), "operator1");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget*>(top<LoginPage>(desktop)->passwordField()->input()));
+        QCOMPARE(top<LoginPage>(desktop)->passwordField()->text(), QString());
+        QCOMPARE(top<LoginPage>(desktop)->userNameField()->text(), QString("operator1"));
     }
 
     // Keys never go nowhere: a page that does not choose starts on its first tab stop.

@@ -184,15 +184,15 @@ private Q_SLOTS:
                 QTest::addRow("%s %s standard", qPrintable(sizeName), name.constData())
                     << Screen(screen) << size << NoticeArea::Kind::standard
                     << QStringLiteral("uploadFail");
+                // The support form's one notice is the standard "no_internet"; the service's
+                // answer is shown over the sign-in screen.
+                if (Screen(screen) == Screen::support || Screen(screen) == Screen::supportMessages)
+                    continue;
                 QTest::addRow("%s %s floating", qPrintable(sizeName), name.constData())
                     << Screen(screen) << size << NoticeArea::Kind::floating
                     << QStringLiteral("pleaseScan");
-                // The support form's one notice is "no_internet"; the service's answer is
-                // shown over the sign-in screen.
-                if (Screen(screen) != Screen::support)
-                    QTest::addRow("%s %s floating, three lines", qPrintable(sizeName),
-                                  name.constData())
-                        << Screen(screen) << size << NoticeArea::Kind::floating << longMessage;
+                QTest::addRow("%s %s floating, three lines", qPrintable(sizeName), name.constData())
+                    << Screen(screen) << size << NoticeArea::Kind::floating << longMessage;
             }
     }
 

@@ -4,6 +4,7 @@
 #include "core/util/component/text_component.h"
 #include "core/util/navigator.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -17,17 +18,35 @@ constexpr int kPaddingX = 16;
 constexpr int kPaddingY = 14;
 constexpr int kMarkSize = 20;
 const TextStyle kTextStyle{QStringLiteral("Roboto"), 14, QFont::Normal, false, 1.2, Qt::white};
+// To assistive technology a notice is an alert, announced when it appears.
+class NoticeAccessible : public QAccessibleWidget {
+public:
+    explicit NoticeAccessible(QWidget* notice)
+        : QAccessibleWidget(notice, QAccessible::AlertMessage) {}
+};
+
+QAccessibleInterface* noticeAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("NoticeArea") && object->isWidgetType())
+        return new NoticeAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
 } // namespace
 
-int NoticeArea::bandHeight(int lines) {
+int NoticeArea::bandHeight(int lines, Kind kind) {
     const int line = qRound(QFontMetrics(kTextStyle.font()).lineSpacing() * kTextStyle.lineHeight);
-    return kFloatingMargin + 2 * kPaddingY + lines * line;
+    return (kind == Kind::floating ? kFloatingMargin : 0) + 2 * kPaddingY + lines * line;
 }
 
 NoticeArea::NoticeArea(QWidget* parent)
     : QWidget(parent), m_mark(new QLabel(this)),
       m_text(new TextComponent({}, Qt::AlignHCenter, kTextStyle, kMaxLines, this)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    static const bool accessibleAsAlert = [] {
+        QAccessible::installFactory(noticeAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleAsAlert);
     QFont icons(QStringLiteral("Material Icons"));
     icons.setPixelSize(kMarkSize);
     m_mark->setFont(icons);
@@ -80,6 +99,8 @@ void NoticeArea::showNext() {
     reposition();
     QWidget::show();
     raise();
+    QAccessibleEvent announced(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&announced);
     m_timer.start(m_current->durationMs);
 }
 

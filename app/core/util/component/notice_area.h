@@ -29,9 +29,10 @@ public:
 
     explicit NoticeArea(QWidget* parent);
 
-    // How far a notice of up to |lines| lines reaches up from the bottom of its frame; a screen
-    // keeps its controls above the band its notices need, so no notice covers one.
-    static int bandHeight(int lines = kMaxLines);
+    // How far a notice of |kind| and up to |lines| lines reaches up from the bottom of its
+    // frame; a screen keeps its controls above the band its notices need, so no notice covers
+    // one.
+    static int bandHeight(int lines = kMaxLines, Kind kind = Kind::floating);
     static constexpr int kMaxLines = 3;
 
     // The notice area of the nearest screen frame around |context|; none for a screen that

@@ -57,6 +57,9 @@ LoginPage::LoginPage(QWidget* parent)
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     connect(m_eye, &QAbstractButton::clicked, this, &LoginPage::togglePasswordHidden);
+    // Enter in the user name goes on to the password, as Tab does.
+    connect(m_userName->input(), &QLineEdit::returnPressed, this,
+            [this] { m_password->input()->setFocus(Qt::TabFocusReason); });
     // Enter presses the button as the page stands now; a disabled one stays disabled.
     connect(m_password->input(), &QLineEdit::returnPressed, this, [this] {
         redraw();

@@ -9,6 +9,7 @@
 #include "test_support.h"
 #include "translations/localization_scope.h"
 
+#include <QAccessible>
 #include <QCoroTask>
 #include <QLabel>
 
@@ -202,6 +203,22 @@ private Q_SLOTS:
         auto* label = frame.notices->findChild<QLabel*>();
         QCOMPARE(label->isVisible() ? label->text() : QString(), mark);
         QVERIFY(label->isVisible() == !mark.isEmpty());
+    }
+
+    // To a screen reader a notice is an alert with its text, the one waiting too once its turn
+    // comes. (The alert event itself goes out only where the platform's accessibility is on,
+    // which the test platform has not.)
+    void noticesAreAlertsToAssistiveTechnology() {
+        Frame frame;
+        AlertUtil::showSnackBar(frame.page, "no_internet", NoticeArea::Tone::failure);
+        SnackbarComponent::showSnackbar(frame.page, "pleaseScan");
+        QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(frame.notices);
+        QVERIFY(notice);
+        QCOMPARE(notice->role(), QAccessible::AlertMessage);
+        QVERIFY(notice->text(QAccessible::Name).startsWith("Oops! No internet connection."));
+        QTRY_COMPARE_WITH_TIMEOUT(frame.notices->current()->kind, NoticeArea::Kind::floating, 7000);
+        QCOMPARE(notice->text(QAccessible::Name),
+                 frame.notices->findChild<TextComponent*>()->displayedText());
     }
 
 private:

@@ -1,0 +1,63 @@
+#include "platform/start_failure_window.h"
+#include "test_support.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTimer>
+
+class TestStartFailureWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void speaksTheSystemsLanguage_data() {
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("close");
+        QTest::newRow("German") << "de_DE"
+                                << "Das Programm kann nicht starten. Probleme in der Konfiguration:"
+                                << "Schließen";
+        QTest::newRow("Austrian German")
+            << "de_AT"
+            << "Das Programm kann nicht starten. Probleme in der Konfiguration:"
+            << "Schließen";
+        QTest::newRow("English") << "en_US"
+                                 << "The program cannot start. Configuration problems:"
+                                 << "Close";
+        // The toolkit has no Romanian for its buttons.
+        QTest::newRow("Romanian") << "ro_RO"
+                                  << "Programul nu poate porni. Probleme de configurare:"
+                                  << "Close";
+        QTest::newRow("a language the program lacks")
+            << "fr_FR"
+            << "Das Programm kann nicht starten. Probleme in der Konfiguration:"
+            << "Schließen";
+    }
+
+    // The heading and the button in the system's language; the problems as they are logged.
+    void speaksTheSystemsLanguage() {
+        QFETCH(QString, system);
+        QFETCH(QString, heading);
+        QFETCH(QString, close);
+        const QString problems = QStringLiteral(
+            "missing required setting [upload] access_key\nsetting [tls] extra_ca_file names a "
+            "file that does not exist");
+        QString shownHeading;
+        QString shownProblems;
+        QString shownClose;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            shownHeading = box->text();
+            shownProblems = box->informativeText();
+            shownClose = box->button(QMessageBox::Close)->text();
+            box->button(QMessageBox::Close)->click();
+        });
+        StartFailureWindow::exec(problems, system);
+        QCOMPARE(shownHeading, heading);
+        QCOMPARE(shownClose.remove('&'), close);
+        QCOMPARE(shownProblems, QString(problems).replace("\n", "\n\n"));
+    }
+};
+
+TAVREL_TEST_MAIN(TestStartFailureWindow)
+#include "test_start_failure_window.moc"
