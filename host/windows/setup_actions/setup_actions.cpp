@@ -36,10 +36,12 @@ std::wstring property(MSIHANDLE install, const wchar_t* name) {
     return value;
 }
 
-// A line in the installer's log; never a value, which may be a secret.
+// A line in the installer's log; never a value, which may be a secret. The text is a field of
+// its own: in the template "[upload]" would be taken for a property.
 void log(MSIHANDLE install, const std::wstring& text) {
-    PMSIHANDLE record = MsiCreateRecord(0);
-    MsiRecordSetStringW(record, 0, (L"Machine-wide configuration: " + text).c_str());
+    PMSIHANDLE record = MsiCreateRecord(1);
+    MsiRecordSetStringW(record, 0, L"Machine-wide configuration: [1]");
+    MsiRecordSetStringW(record, 1, text.c_str());
     MsiProcessMessage(install, INSTALLMESSAGE_INFO, record);
 }
 
