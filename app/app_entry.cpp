@@ -3,6 +3,7 @@
 #include "core/runtime/console_streams.h"
 #include "core/runtime/log_file_sink.h"
 #include "core/runtime/run_log.h"
+#include "core/storage/storage_folder_lock.h"
 #include "core/util/logger_util.h"
 #include "main.h"
 #include "platform/start_failure_window.h"
@@ -13,8 +14,10 @@
 #include "engine/app_entry.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMessageBox>
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +56,21 @@ void reportStartFailure(const ConfigurationError& error, const QStringList& argu
     StartFailureWindow::exec(problems, QLocale::system().name());
 }
 
+// A second program on the same storage folder would share its preferences, key and log.
+void reportFolderInUse(const QString& folder) {
+    const QString problem =
+        QStringLiteral("another tavrel_app already uses the storage folder %1").arg(folder);
+    std::fprintf(stderr, "tavrel_app: %s\n", problem.toUtf8().constData());
+    if (!canShowWindow())
+        return;
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("tavrel_app"),
+                    QStringLiteral("The program is already running."), QMessageBox::Close);
+    box.setInformativeText(QStringLiteral("Another tavrel_app uses the storage folder %1. Use "
+                                          "that window, or close it before starting again.")
+                               .arg(QDir::toNativeSeparators(folder)));
+    box.exec();
+}
+
 } // namespace
 
 extern "C" TAVREL_APP_EXPORT int tavrel_app_main(const TavrelAppContext* context) {
@@ -78,6 +96,12 @@ extern "C" TAVREL_APP_EXPORT int tavrel_app_main(const TavrelAppContext* context
             return 1;
         TavrelAppEndRun(context->root_widget);
         return 0;
+    }
+    // Before the log: a second program must not rotate the first one's log file.
+    app::prepareStorage(startup.configuration.storageDir);
+    if (!StorageFolderLock::acquire(startup.configuration.storageDir)) {
+        reportFolderInUse(startup.configuration.storageDir);
+        return 1;
     }
     LogFileSink::open(startup.configuration.logsDir());
     RunLog::began(arguments, startup.configuration.sourceFiles);

@@ -103,4 +103,27 @@ kill -0 "$app_pid" 2>/dev/null || fail "the host ended early: $(cat "$work/out")
 if grep -q "Exception caught\|error recorded" "$work/out"; then
   fail "errors at start: $(cat "$work/out")"
 fi
+
+# A second program on the same storage folder is told so and ends; the first goes on.
+status=0
+ASAN_OPTIONS=detect_leaks=0 timeout 60 "$host" --config "$work/sim/app.ini" >/dev/null 2>"$work/err" ||
+  status=$?
+[ "$status" -eq 1 ] || fail "a second program on the storage folder: exit $status"
+grep -q "another tavrel_app already uses the storage folder $work/sim/storage" "$work/err" ||
+  fail "the second program is not told why: $(cat "$work/err")"
+kill -0 "$app_pid" 2>/dev/null || fail "the first program ended: $(cat "$work/out")"
+
+# A killed program leaves its lock file behind; the next start takes it over and shows its
+# first screen.
+kill -9 "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+"$host" --config "$work/sim/app.ini" >"$work/out" 2>&1 &
+app_pid=$!
+for _ in $(seq 300); do
+  [ "$(grep -c " screen: SplashScreen$" "$log")" -ge 2 ] && break
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ "$(grep -c " screen: SplashScreen$" "$log")" -ge 2 ] ||
+  fail "the lock of a killed program was not taken over: $(cat "$work/out")"
 echo "PASS"
