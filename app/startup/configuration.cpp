@@ -114,14 +114,15 @@ std::vector<Entry> entriesOf(Configuration& config) {
 // then the per-user one, each when it exists.
 QStringList filesToRead(const QString& explicitFile, const QString& machineFile) {
     if (!explicitFile.isEmpty()) {
-        if (!QFileInfo(explicitFile).isFile())
+        if (!QFileInfo::exists(explicitFile))
             throw ConfigurationError("configuration file not found: " + explicitFile.toStdString());
         return {explicitFile};
     }
     QStringList files;
     if (!machineFile.isEmpty())
         files << machineFile;
-    if (QFileInfo(Configuration::defaultFilePath()).isFile())
+    // Anything in its place is read, so that what is not a regular file is named.
+    if (QFileInfo::exists(Configuration::defaultFilePath()))
         files << Configuration::defaultFilePath();
     return files;
 }
@@ -179,8 +180,10 @@ QString problemWith(const Entry& entry, const Found& found, const QString& searc
             return "setting " + name + " (in " + found.origin +
                    ") is not an http or https address: " + found.value;
     } else if (entry.kind == Kind::file && !QFileInfo(found.value).isFile()) {
-        return "setting " + name + " (in " + found.origin +
-               ") names a file that does not exist: " + found.value;
+        return "setting " + name + " (in " + found.origin + ") names " +
+               (QFileInfo::exists(found.value) ? "something that is not a regular file: "
+                                               : "a file that does not exist: ") +
+               found.value;
     }
     return {};
 }
@@ -224,7 +227,7 @@ QString Configuration::machineFilePath(const QProcessEnvironment& environment) {
 #endif
     for (const QString& folder : folders) {
         const QString path = QDir(folder).filePath(QStringLiteral("tavrel/tavrel_app.ini"));
-        if (QFileInfo(path).isFile())
+        if (QFileInfo::exists(path))
             return path;
     }
     return {};

@@ -1,10 +1,12 @@
 #include "startup/configuration_file.h"
 
+#include "core/storage/regular_file.h"
 #include "startup/configuration_error.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <QStringTokenizer>
+
+#include <string>
 
 namespace {
 
@@ -38,11 +40,18 @@ QString decodeText(const QString& path, const QByteArray& bytes) {
 } // namespace
 
 ConfigurationFile ConfigurationFile::read(const QString& path) {
-    QFile file(path);
+    RegularFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ConfigurationError("cannot read the configuration file " + path.toStdString() + ": " +
                                  file.errorString().toStdString());
-    const QString text = decodeText(path, file.readAll());
+    // Read no further than the limit, so that a file that grows meanwhile is refused too.
+    const QByteArray bytes = file.read(kMaxBytes + 1);
+    if (bytes.size() > kMaxBytes)
+        throw ConfigurationError("the configuration file " + path.toStdString() +
+                                 " is too large: " + std::to_string(file.size()) +
+                                 " bytes, at most 1 MiB (" + std::to_string(kMaxBytes) +
+                                 " bytes) is read");
+    const QString text = decodeText(path, bytes);
 
     ConfigurationFile result;
     result.path_ = path;

@@ -10,9 +10,12 @@
 // byte-order mark; on Windows a file that is not UTF-8 is read in the ANSI code page.
 class ConfigurationFile {
 public:
-    // Throws ConfigurationError when the file cannot be read, is in none of these encodings or
-    // holds a line that is none of the above; the message names the line by number only, as it
-    // may hold a secret.
+    // A configuration is a few kilobytes; a larger file is refused before it is read whole.
+    static constexpr qint64 kMaxBytes = 1024 * 1024;
+
+    // Throws ConfigurationError when the file cannot be read, is no regular file, is larger
+    // than kMaxBytes, is in none of these encodings or holds a line that is none of the above;
+    // the message names the line by number only, as it may hold a secret.
     static ConfigurationFile read(const QString& path);
 
     const QString& path() const { return path_; }

@@ -209,6 +209,17 @@ private Q_SLOTS:
             << "line 3 of %1 is neither a section, a setting nor a comment";
         QTest::newRow("no key") << QByteArray("[upload]\n=secret\n") << "upload/access_key"
                                 << "line 2 of %1 is neither a section, a setting nor a comment";
+        // A huge file would take seconds and hundreds of megabytes before the first window.
+        const QByteArray setting = "[upload]\naccess_key=k\n;";
+        const QByteArray atLimit =
+            setting + QByteArray(ConfigurationFile::kMaxBytes - setting.size() - 1, 'x') + "\n";
+        QTest::newRow("at the size limit") << atLimit << "upload/access_key"
+                                           << "k";
+        QTest::newRow("one byte above the size limit")
+            << atLimit + "\n"
+            << "upload/access_key"
+            << "the configuration file %1 is too large: 1048577 bytes, at most 1 MiB (1048576 "
+               "bytes) is read";
     }
 
     void configurationFileIsReadVerbatim() {

@@ -1,6 +1,7 @@
 #include "core/network/tls_configuration.h"
 
-#include <QFile>
+#include "core/storage/regular_file.h"
+
 #include <QSslCertificate>
 #include <QThreadPool>
 
@@ -10,7 +11,7 @@ namespace {
 QByteArray readCaFile(const QString& caFile) {
     if (caFile.isEmpty())
         return {};
-    QFile file(caFile);
+    RegularFile file(caFile);
     if (!file.open(QIODevice::ReadOnly))
         throw TlsConfigurationError("cannot read the CA file " + caFile.toStdString());
     return file.readAll();

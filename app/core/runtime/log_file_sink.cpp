@@ -1,11 +1,15 @@
 #include "core/runtime/log_file_sink.h"
 
+#include "core/storage/regular_file.h"
 #include "core/storage/storage_links.h"
 
 #include <QDateTime>
 #include <QDir>
 
 namespace {
+
+constexpr QIODevice::OpenMode kAppending =
+    QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered;
 
 QString numbered(const QString& path, int number) {
     return number == 0 ? path : path + QLatin1Char('.') + QString::number(number);
@@ -15,12 +19,11 @@ QString numbered(const QString& path, int number) {
 
 LogFileSink::LogFileSink(const QString& folder, qint64 maxFileBytes, int keptFiles)
     : m_path(QDir(folder).filePath(QStringLiteral("tavrel_app.log"))), m_maxFileBytes(maxFileBytes),
-      m_keptFiles(keptFiles) {
-    m_file.setFileName(m_path);
-    // A link in the place of the folder or the file would have the log written to its target:
-    // the lines then only go to standard output.
-    if (!StorageLinks::refused(folder) && QDir().mkpath(folder) &&
-        StorageLinks::openForAppending(m_file) && m_file.size() >= m_maxFileBytes)
+      m_keptFiles(keptFiles), m_file(m_path, RegularFile::Links::refuse) {
+    // A link in the place of the folder or the file would have the log written to its target,
+    // a FIFO would hold the start: the lines then only go to standard output.
+    if (!StorageLinks::refused(folder) && QDir().mkpath(folder) && m_file.open(kAppending) &&
+        m_file.size() >= m_maxFileBytes)
         rotate();
     m_thread = std::thread([this] { run(); });
 }
@@ -107,9 +110,7 @@ void LogFileSink::rotate() {
     QFile::remove(numbered(m_path, m_keptFiles - 1));
     for (int number = m_keptFiles - 2; number >= 0; --number)
         QFile::rename(numbered(m_path, number), numbered(m_path, number + 1));
-    // A file opened from a descriptor forgets its name.
-    m_file.setFileName(m_path);
-    StorageLinks::openForAppending(m_file);
+    m_file.open(kAppending);
 }
 
 void LogFileSink::open(const QString& folder) {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/storage/regular_file.h"
 #include "core/util/logger_util.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 
 #include <condition_variable>
@@ -54,7 +54,7 @@ private:
     bool m_stopping = false;
 
     std::mutex m_fileMutex;
-    QFile m_file;
+    RegularFile m_file;
 
     std::thread m_thread;
 };

@@ -1,6 +1,7 @@
 #include "core/storage/data_key_store.h"
 
 #include "core/storage/preferences_store.h"
+#include "core/storage/regular_file.h"
 #include "core/storage/storage_links.h"
 #include "core/storage/user_record_protection.h"
 #include "core/util/logger_util.h"
@@ -194,10 +195,10 @@ QCoro::Task<> DataKeyStore::write(const QByteArray& key) {
 }
 
 std::optional<QByteArray> DataKeyStore::readKeyFile() const {
-    QFile file(keyFilePath());
+    RegularFile file(keyFilePath(), RegularFile::Links::refuse);
     if (!file.exists() && !QFileInfo(file.fileName()).isSymLink())
         return std::nullopt;
-    if (!StorageLinks::openForReading(file))
+    if (!file.open(QIODevice::ReadOnly))
         throw PreferencesError("cannot read the data key file");
     const QByteArray content = file.readAll();
 #ifdef Q_OS_WIN
