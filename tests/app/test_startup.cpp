@@ -160,6 +160,18 @@ private Q_SLOTS:
         QCOMPARE(config.sourceFiles, QStringList({userFile}));
         QCOMPARE(config.uploadAccessKey, QString("k3y"));
         QCOMPARE(config.testUsername, QString());
+
+        // Something else in the per-user file's place is named, not passed over.
+        QVERIFY(QFile::remove(userFile));
+        QVERIFY(QDir().mkpath(userFile));
+        try {
+            Configuration::load({}, environment);
+            QFAIL("no error");
+        } catch (const ConfigurationError& error) {
+            QCOMPARE(QString(error.what()).section('\n', 0, 0),
+                     "cannot read the configuration file " + userFile +
+                         ": not a regular file (a folder)");
+        }
     }
 
     void configurationFileIsReadVerbatim_data() {
@@ -258,6 +270,9 @@ private Q_SLOTS:
         QTest::newRow("missing CA file") << "tls/extra_ca_file"
                                          << "/nonexistent/ca.pem"
                                          << "does not exist";
+        QTest::newRow("CA file a folder") << "tls/extra_ca_file"
+                                          << "/"
+                                          << "names something that is not a regular file: /";
     }
 
     void configurationErrors() {
