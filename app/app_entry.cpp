@@ -14,10 +14,8 @@
 #include "engine/app_entry.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QMessageBox>
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,14 +59,8 @@ void reportFolderInUse(const QString& folder) {
     const QString problem =
         QStringLiteral("another tavrel_app already uses the storage folder %1").arg(folder);
     std::fprintf(stderr, "tavrel_app: %s\n", problem.toUtf8().constData());
-    if (!canShowWindow())
-        return;
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("tavrel_app"),
-                    QStringLiteral("The program is already running."), QMessageBox::Close);
-    box.setInformativeText(QStringLiteral("Another tavrel_app uses the storage folder %1. Use "
-                                          "that window, or close it before starting again.")
-                               .arg(QDir::toNativeSeparators(folder)));
-    box.exec();
+    if (canShowWindow())
+        StartFailureWindow::execFolderInUse(folder, QLocale::system().name());
 }
 
 } // namespace

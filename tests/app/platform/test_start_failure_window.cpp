@@ -57,6 +57,46 @@ private Q_SLOTS:
         QCOMPARE(shownClose.remove('&'), close);
         QCOMPARE(shownProblems, QString(problems).replace("\n", "\n\n"));
     }
+
+    void namesTheFolderInUse_data() {
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("details");
+        QTest::newRow("German") << "de_DE"
+                                << "Das Programm läuft bereits."
+                                << "Ein anderes tavrel_app verwendet den Speicherordner "
+                                   "/srv/tavrel. Verwenden Sie dessen Fenster oder schließen Sie "
+                                   "es, bevor Sie das Programm erneut starten.";
+        QTest::newRow("English") << "en_US"
+                                 << "The program is already running."
+                                 << "Another tavrel_app uses the storage folder /srv/tavrel. Use "
+                                    "its window, or close it before starting the program again.";
+        QTest::newRow("Romanian") << "ro_RO"
+                                  << "Programul rulează deja."
+                                  << "Un alt tavrel_app folosește dosarul de stocare /srv/tavrel. "
+                                     "Folosiți fereastra acestuia sau închideți-l înainte de a "
+                                     "porni din nou programul.";
+    }
+
+    // A second program on the storage folder: told which folder, in the system's language.
+    void namesTheFolderInUse() {
+        QFETCH(QString, system);
+        QFETCH(QString, heading);
+        QFETCH(QString, details);
+        QString shownHeading;
+        QString shownDetails;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            shownHeading = box->text();
+            shownDetails = box->informativeText();
+            box->button(QMessageBox::Close)->click();
+        });
+        StartFailureWindow::execFolderInUse(QStringLiteral("/srv/tavrel"), system);
+        QCOMPARE(shownHeading, heading);
+        QCOMPARE(shownDetails, details);
+    }
 };
 
 TAVREL_TEST_MAIN(TestStartFailureWindow)
