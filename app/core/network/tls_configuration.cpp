@@ -13,7 +13,8 @@ QByteArray readCaFile(const QString& caFile) {
         return {};
     RegularFile file(caFile);
     if (!file.open(QIODevice::ReadOnly))
-        throw TlsConfigurationError("cannot read the CA file " + caFile.toStdString());
+        throw TlsConfigurationError("cannot read the CA file " + caFile.toStdString() + ": " +
+                                    file.errorString().toStdString());
     return file.readAll();
 }
 

@@ -117,7 +117,7 @@ private slots:
             << "cannot read the configuration file %1: not a regular file (a FIFO)";
         QTest::newRow("extra CA file") << "extra CA file"
                                        << "ca.pem"
-                                       << "cannot read the CA file %1";
+                                       << "cannot read the CA file %1: not a regular file (a FIFO)";
     }
 
     void aFifoIsRefusedWithoutWaiting() {
