@@ -1,5 +1,6 @@
 #include "core/storage/data_key_store.h"
 
+#include "core/storage/disk_full.h"
 #include "core/storage/preferences_store.h"
 #include "core/storage/storage_links.h"
 #include "core/storage/user_record_protection.h"
@@ -238,7 +239,7 @@ void DataKeyStore::writeKeyFile(const QByteArray& key) const {
         !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw PreferencesError("cannot create the data key file");
     if (file.write(content) != content.size() || !file.commit())
-        throw PreferencesError("cannot write the data key file");
+        throw PreferencesError("cannot write the data key file" + DiskFull::causeOf(keyFilePath()));
 }
 
 #ifndef Q_OS_WIN

@@ -292,7 +292,8 @@ private Q_SLOTS:
             row(Request::lookup, fault, "pleaseScan", "Home", 0);
         row(Request::lookup, "403", expired, alternate, 1);
 
-        // The capture shows the error text; an answer that is no record goes to the crash hook.
+        // The capture shows the error text; an answer that is no object goes to the crash hook,
+        // one with members of other types is a bad answer.
         const QString camera = "details > camera 1/4";
         row(Request::capture, "400", "Unauthorised request", camera, 1);
         row(Request::capture, "404", "Service temporarily unavailable. Please contact IT support",
@@ -311,7 +312,7 @@ private Q_SLOTS:
         for (const QString& fault : QStringList{"deep nesting", "number out of range"})
             row(Request::capture, fault, "Unexpected error occurred", camera, 1);
         row(Request::capture, "HTML", "", camera, 1, 1);
-        row(Request::capture, "wrong types", "", camera, 1, 1);
+        row(Request::capture, "wrong types", "Unexpected error occurred", camera, 1);
 
         // Only a 200 uploads; its body is never read.
         for (const QString& fault :
