@@ -1,9 +1,11 @@
 // The capture answer read as it arrives: however the connection cuts the bytes, the streamed
 // reading ends exactly as reading the whole text does (the same refusals, the same record, the
-// same photograph's bytes), and holds no photograph after a refusal.
+// same photograph's bytes), and holds no photograph after a refusal. A photograph's text that
+// is not Base64 refuses the answer where it is met.
 #include "core/capture/base64_text.h"
 #include "core/capture/capture_answer_reader.h"
 #include "core/capture/photo_byte_stream.h"
+#include "core/network/answer_refused.h"
 #include "core/network/http_answer_parser.h"
 #include "core/wrapper/get_camera_img_res_wrapper.h"
 #include "core/wrapper/json_text.h"
@@ -18,16 +20,47 @@ namespace {
 
 // How an answer ends: refused as text, refused as a record, or read, with what was read.
 struct Outcome {
-    enum class Kind { notJson, notRecord, read } kind = Kind::read;
+    enum class Kind { notJson, notBase64, notRecord, read } kind = Kind::read;
     std::optional<bool> success;
     std::optional<std::string> message;
-    std::optional<QByteArray> photo; // set when "path" was given; the bytes, or none at all
+    std::optional<QByteArray> photo; // set when "path" was given: the bytes
     bool pathGiven = false;
 
     bool operator==(const Outcome&) const = default;
 };
 
+// Whether a "path" of the record, any of them, is a text that is not Base64 before the text
+// stops being JSON.
+bool aPathIsNotBase64(const QByteArray& text) {
+    using Json = nlohmann::ordered_json;
+    bool afterPathKey = false;
+    bool found = false;
+    // Nesting deeper than JsonText allows ends the text as JSON first.
+    int open = 0;
+    bool tooDeep = false;
+    const Json::parser_callback_t check = [&](int depth, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start)
+            tooDeep = tooDeep || ++open > JsonText::kMaxDepth;
+        else if (event == Json::parse_event_t::object_end ||
+                 event == Json::parse_event_t::array_end)
+            --open;
+        if (event == Json::parse_event_t::key) {
+            afterPathKey = depth == 1 && parsed == "path";
+            return true;
+        }
+        if (afterPathKey && !tooDeep && event == Json::parse_event_t::value && parsed.is_string() &&
+            !Base64Text::decode(QByteArray::fromStdString(parsed.get<std::string>())))
+            found = true;
+        afterPathKey = false;
+        return true;
+    };
+    [[maybe_unused]] const Json whole = Json::parse(text.begin(), text.end(), check, false);
+    return found;
+}
+
 Outcome readWhole(const QByteArray& text) {
+    if (aPathIsNotBase64(text))
+        return {.kind = Outcome::Kind::notBase64};
     Outcome outcome;
     try {
         GetCameraImgResWrapper record = GetCameraImgResWrapper::fromJson(
@@ -36,8 +69,7 @@ Outcome readWhole(const QByteArray& text) {
         outcome.message = record.message;
         outcome.pathGiven = record.path.has_value();
         if (record.path)
-            outcome.photo = Base64Text::decode(QByteArray::fromStdString(*record.path))
-                                .value_or(QByteArray("not Base64"));
+            outcome.photo = Base64Text::decode(QByteArray::fromStdString(*record.path));
     } catch (const nlohmann::json::parse_error&) {
         return {.kind = Outcome::Kind::notJson};
     } catch (const JsonTypeError&) {
@@ -71,7 +103,8 @@ Outcome readStreamed(const QByteArray& text, const std::uint8_t* cuts, std::size
     if (parser.state() == HttpAnswerParser::State::refused) {
         if (!photo.take().isEmpty())
             std::abort();
-        return {.kind = Outcome::Kind::notJson};
+        return {.kind = reader.refusal() == "not Base64" ? Outcome::Kind::notBase64
+                                                         : Outcome::Kind::notJson};
     }
     if (parser.state() != HttpAnswerParser::State::complete)
         std::abort();
@@ -80,6 +113,8 @@ Outcome readStreamed(const QByteArray& text, const std::uint8_t* cuts, std::size
         reader.end(parser);
     } catch (const nlohmann::json::parse_error&) {
         return {.kind = Outcome::Kind::notJson};
+    } catch (const AnswerRefused&) {
+        return {.kind = Outcome::Kind::notBase64};
     } catch (const JsonTypeError&) {
         return {.kind = Outcome::Kind::notRecord};
     }
@@ -89,8 +124,6 @@ Outcome readStreamed(const QByteArray& text, const std::uint8_t* cuts, std::size
     const QByteArray bytes = photo.take();
     if (reader.path() == CaptureAnswerReader::Path::photo)
         outcome.photo = bytes;
-    else if (reader.path() == CaptureAnswerReader::Path::notBase64)
-        outcome.photo = QByteArray("not Base64");
     if (reader.path() != CaptureAnswerReader::Path::photo && !bytes.isEmpty())
         std::abort();
     return outcome;
@@ -105,7 +138,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t cutCount = std::min<std::size_t>(data[0] % 8, size - 1);
     const QByteArray text(reinterpret_cast<const char*>(data) + 1 + cutCount,
                           static_cast<qsizetype>(size - 1 - cutCount));
-    if (readWhole(text) != readStreamed(text, data + 1, cutCount))
+    const Outcome whole = readWhole(text);
+    const Outcome streamed = readStreamed(text, data + 1, cutCount);
+    if (streamed == whole)
+        return 0;
+    // A photograph's text that stops being Base64 inside a string that then stops being JSON
+    // (a raw control character, a bad escape) is refused for the Base64 as it is met, where the
+    // whole text is refused as JSON: either refusal, but the same however the text is cut.
+    if (whole.kind != Outcome::Kind::notJson || streamed.kind != Outcome::Kind::notBase64 ||
+        readStreamed(text, nullptr, 0) != streamed)
         std::abort();
     return 0;
 }

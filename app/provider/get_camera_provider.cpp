@@ -12,6 +12,10 @@ QCoro::Task<CaptureAnswer> GetCameraProvider::captureImageProvider(QSize preview
     co_return co_await m_repository.captureImage(previewBox);
 }
 
+QCoro::Task<CapturedPhoto> GetCameraProvider::capturedPhotoProvider(StreamedPhoto& photo) {
+    co_return co_await m_repository.capturedPhoto(photo);
+}
+
 QCoro::Task<std::optional<int>>
 GetCameraProvider::uploadImageDioProvider(QByteArray photo, QString lagerNumber, QString nameStem) {
     co_return co_await m_repository.uploadImageBytes(std::move(photo), std::move(lagerNumber),

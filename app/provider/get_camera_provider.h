@@ -23,6 +23,8 @@ public:
     // The same answer read as it arrives, its photograph decoded meanwhile for a preview that
     // fits |previewBox| (NetworkRepository::captureImage). Throws JsonTypeError likewise.
     QCoro::Task<CaptureAnswer> captureImageProvider(QSize previewBox);
+    // The answer's photograph decoded (NetworkRepository::capturedPhoto).
+    QCoro::Task<CapturedPhoto> capturedPhotoProvider(StreamedPhoto& photo);
     // The gateway's status for |photo| filed as |nameStem|.jpg under |lagerNumber|. Throws
     // HttpFailure for every failure of the upload.
     QCoro::Task<std::optional<int>> uploadImageDioProvider(QByteArray photo, QString lagerNumber,

@@ -1,6 +1,7 @@
 #include "core/capture/capture_answer_reader.h"
 
 #include "core/capture/photo_byte_stream.h"
+#include "core/network/answer_refused.h"
 #include "core/network/http_answer_parser.h"
 #include "core/wrapper/get_camera_img_res_wrapper.h"
 #include "core/wrapper/json_fields.h"
@@ -18,6 +19,8 @@ using Kind = Json::value_t;
 constexpr qsizetype kPhotoPiece = 256 * 1024;
 // Enough of a key to tell the record's three apart.
 constexpr qsizetype kKeyBytes = 8;
+// The refusal of a photograph's text, told apart from the JSON text's.
+constexpr char kNotBase64[] = "not Base64";
 
 // Bytes that go into a string as they are: printable ASCII but the quote and the backslash.
 constexpr std::array<bool, 256> kPlainInString = [] {
@@ -64,6 +67,10 @@ bool CaptureAnswerReader::read(const HttpAnswerParser& answer, QByteArrayView by
     return feed(bytes);
 }
 
+std::string CaptureAnswerReader::refusal() const {
+    return m_failure == kNotBase64 ? kNotBase64 : "not JSON";
+}
+
 void CaptureAnswerReader::end(const HttpAnswerParser& answer) {
     if (!HttpAnswerParser::isJsonContentType(answer.header("content-type")))
         json_fields::requireObject(Json(Kind::string));
@@ -91,6 +98,8 @@ void CaptureAnswerReader::finish() {
         numberDone();
     if (!m_failure && (m_token != Token::none || m_expect != Expect::done))
         fail("the text ends inside its value");
+    if (m_failure == kNotBase64)
+        throw AnswerRefused(kNotBase64);
     if (m_failure)
         throw Json::parse_error::create(101, static_cast<std::size_t>(m_offset), m_failure,
                                         nullptr);
@@ -116,7 +125,7 @@ void CaptureAnswerReader::finish() {
     }
     m_success = read.success;
     m_message = std::move(read.message);
-    m_path = !read.path ? Path::unset : m_base64.isComplete() ? Path::photo : Path::notBase64;
+    m_path = read.path ? Path::photo : Path::unset;
     if (m_path != Path::photo)
         m_photo.discard();
 }
@@ -432,15 +441,10 @@ bool CaptureAnswerReader::text(QByteArrayView characters) {
             m_key.append(characters);
         break;
     case StringRole::path:
-        if (!m_base64.isValid())
-            break;
-        if (!m_base64.append(characters, m_decoded)) {
-            // Not a photograph: its bytes go at once, the rest of the text is only checked.
-            m_decoded = QByteArray();
-            m_photo.discard();
-        } else if (m_decoded.size() >= kPhotoPiece) {
+        if (!m_base64.append(characters, m_decoded))
+            return fail(kNotBase64);
+        if (m_decoded.size() >= kPhotoPiece)
             flushPhoto();
-        }
         break;
     case StringRole::message:
         m_messageText.append(characters.data(), static_cast<std::size_t>(characters.size()));
@@ -464,9 +468,9 @@ bool CaptureAnswerReader::stringDone() {
         return true;
     }
     if (m_role == StringRole::path) {
-        flushPhoto();
         if (!m_base64.isComplete())
-            m_photo.discard();
+            return fail(kNotBase64);
+        flushPhoto();
     }
     return valueDone();
 }

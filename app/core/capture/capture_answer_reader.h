@@ -19,10 +19,12 @@ class PhotoByteStream;
 // ("path") into |photo| on the way: neither the answer's text nor the Base64 text is held.
 // The same texts are refused (malformed JSON, ill-formed UTF-8, lone surrogates, nesting
 // deeper than JsonText::kMaxDepth, numbers beyond a double), and the record's members are
-// judged by the record's own reader: the last of a repeated key counts.
+// judged by the record's own reader: the last of a repeated key counts. A photograph's text
+// that is not Base64 (a line break, a character of another alphabet, a cut group) refuses the
+// answer as soon as it is seen: no later "path" is waited for.
 class CaptureAnswerReader : public HttpBodyReader {
 public:
-    enum class Path { unset, photo, notBase64 };
+    enum class Path { unset, photo };
 
     explicit CaptureAnswerReader(PhotoByteStream& photo);
 
@@ -30,11 +32,13 @@ public:
     // as the text it is, which is not a record.
     bool read(const HttpAnswerParser& answer, QByteArrayView bytes) override;
     void end(const HttpAnswerParser& answer) override;
+    std::string refusal() const override;
 
     // The JSON text in pieces. False once it cannot be JSON; nothing more is read.
     bool feed(QByteArrayView text);
-    // The whole text was fed. Throws nlohmann::json::parse_error for text that is not JSON
-    // and JsonTypeError for a value that is not the record.
+    // The whole text was fed. Throws nlohmann::json::parse_error for text that is not JSON,
+    // AnswerRefused for a photograph that is not Base64 and JsonTypeError for a value that is
+    // not the record.
     void finish();
 
     std::optional<bool> success() const { return m_success; }

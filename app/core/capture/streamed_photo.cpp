@@ -80,7 +80,6 @@ StreamedPhoto& StreamedPhoto::operator=(StreamedPhoto&& other) noexcept {
     m_stream = std::move(other.m_stream);
     m_previewBox = other.m_previewBox;
     m_preview = std::move(other.m_preview);
-    m_base64 = other.m_base64;
     return *this;
 }
 
@@ -90,8 +89,8 @@ QCoro::Task<CapturedPhoto> StreamedPhoto::finish() {
     Preview streamed = co_await m_preview;
     const std::uint64_t number = stream->number();
     QByteArray jpeg = stream->take();
-    if (!m_base64 || jpeg.isEmpty())
-        throw CapturedPhotoError("the photograph is not valid Base64 text");
+    if (jpeg.isEmpty())
+        throw CapturedPhotoError("an empty photograph");
     CapturedPhoto::requireWholeJpeg(jpeg);
     if (streamed.photoNumber == number && !streamed.image.isNull())
         co_return CapturedPhoto(std::move(jpeg), std::move(streamed.image), streamed.fullSize);

@@ -25,13 +25,11 @@ public:
 
     // Where the answer's reader puts the photograph's bytes.
     PhotoByteStream& bytes() { return *m_stream; }
-    // The answer named a "path" that is not Base64 text.
-    void markNotBase64() { m_base64 = false; }
 
     // Once the whole answer is read: the photograph and its preview (decoded once more from
     // the whole bytes when the streamed decoding did not see them all). Throws
-    // CapturedPhotoError for a path that is no photograph: not Base64, empty, not a whole or
-    // not a decodable JPEG.
+    // CapturedPhotoError for a path that is no photograph: empty, not a whole or not a
+    // decodable JPEG.
     QCoro::Task<CapturedPhoto> finish();
 
     struct Preview {
@@ -44,5 +42,4 @@ private:
     std::shared_ptr<PhotoByteStream> m_stream;
     QSize m_previewBox;
     QFuture<Preview> m_preview;
-    bool m_base64 = true;
 };

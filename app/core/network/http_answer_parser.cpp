@@ -152,13 +152,13 @@ std::optional<QByteArray> HttpAnswerParser::takeLine() {
         m_stage == Stage::statusLine || m_stage == Stage::headers || m_stage == Stage::trailers;
     if (end < 0) {
         if ((inHead ? m_headBytes : 0) + m_pending.size() - m_read > kMaxHeadBytes)
-            fail(State::malformed);
+            fail(inHead ? State::headTooLarge : State::malformed);
         return std::nullopt;
     }
     if (inHead) {
         m_headBytes += end + 1 - m_read;
         if (m_headBytes > kMaxHeadBytes) {
-            fail(State::malformed);
+            fail(State::headTooLarge);
             return std::nullopt;
         }
     }

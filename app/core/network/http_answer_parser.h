@@ -16,8 +16,9 @@
 // goes to it as it arrives and is not held at all (the limit still counts its bytes).
 class HttpAnswerParser {
 public:
-    // refused: the body reader refused the body.
-    enum class State { reading, complete, malformed, tooLarge, truncated, refused };
+    // refused: the body reader refused the body; headTooLarge: the status line, the headers
+    // or the trailers run past kMaxHeadBytes.
+    enum class State { reading, complete, malformed, tooLarge, truncated, refused, headTooLarge };
 
     explicit HttpAnswerParser(qint64 maxBodyBytes, HttpBodyReader* bodyReader = nullptr);
 
@@ -40,7 +41,7 @@ public:
     // application/json or a +json type: the answers read as JSON.
     static bool isJsonContentType(const QByteArray& contentType);
 
-    // Answers with a larger head than this are refused as malformed.
+    // Answers with a larger head than this are refused.
     static constexpr qsizetype kMaxHeadBytes = 64 * 1024;
 
 private:

@@ -2,6 +2,8 @@
 
 #include <QByteArrayView>
 
+#include <string>
+
 class HttpAnswerParser;
 
 // Reads the body of an answer with a status of 200 to 299 as it arrives, in place of the
@@ -9,8 +11,11 @@ class HttpAnswerParser;
 class HttpBodyReader {
 public:
     virtual ~HttpBodyReader() = default;
-    // The next bytes of the body; |answer| has the head. False refuses the rest of the answer.
+    // The next bytes of the body; |answer| has the head. False refuses the rest of the answer:
+    // the connection closes at once.
     virtual bool read(const HttpAnswerParser& answer, QByteArrayView bytes) = 0;
+    // Why read() refused, for the request log ("not JSON", "not Base64").
+    virtual std::string refusal() const = 0;
     // The whole body was read. Throws what a decoder of the answer throws.
     virtual void end(const HttpAnswerParser& answer) = 0;
 };

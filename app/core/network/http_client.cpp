@@ -1,5 +1,6 @@
 #include "core/network/http_client.h"
 
+#include "core/network/answer_refused.h"
 #include "core/network/http_failure_log.h"
 #include "core/network/http_reply_watchdog.h"
 #include "core/network/http_socket_request.h"
@@ -155,6 +156,9 @@ QCoro::Task<HttpResponse> HttpClient::post(QString path, HttpBody body, HttpAnsw
     } catch (const nlohmann::json::exception& refused) {
         HttpFailureLog::record(method, url, refusalCause(refused));
         throw;
+    } catch (const AnswerRefused& refused) {
+        HttpFailureLog::record(method, url, QString::fromStdString(refused.what()));
+        throw;
     }
     HttpFailureLog::record(method, url, failure->cause());
     if (m_onError) {
@@ -196,9 +200,10 @@ QCoro::Task<HttpResponse> HttpClient::sendOverOwnConnection(WireRequest request,
     const HttpAnswerParser& reply = exchange->answer();
     if (reply.state() == HttpAnswerParser::State::tooLarge)
         refuseLargeAnswer(maxAnswerBytes);
+    if (reply.state() == HttpAnswerParser::State::headTooLarge)
+        throw AnswerRefused("header too large");
     if (reply.state() == HttpAnswerParser::State::refused)
-        throw nlohmann::json::parse_error::create(101, static_cast<std::size_t>(reply.bodyBytes()),
-                                                  "the answer's reader refused it", nullptr);
+        throw AnswerRefused(answer.bodyReader->refusal());
     if (exchange->failure())
         throw *exchange->failure();
     const int status = reply.statusCode().value_or(0);

@@ -108,6 +108,10 @@ void ServiceProbe::onExchanged() {
         fail(Step::exchange, failure->cause());
         return;
     }
+    if (m_request->answer().state() == HttpAnswerParser::State::headTooLarge) {
+        fail(Step::exchange, QStringLiteral("answer refused: header too large"));
+        return;
+    }
     m_result.status = m_request->answer().statusCode();
     m_result.allow = m_request->answer().header("allow");
     pass(Step::exchange);

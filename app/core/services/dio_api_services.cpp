@@ -1,5 +1,6 @@
 #include "core/services/dio_api_services.h"
 
+#include "core/network/answer_refused.h"
 #include "core/network/http_failure_log.h"
 #include "core/services/dio_client_network.h"
 #include "core/services/network_exceptions.h"
@@ -35,10 +36,16 @@ DioApiServices::send(QString path, HttpBody data, HttpAnswerOptions answer, Http
         failure = std::current_exception();
     } catch (const nlohmann::json::parse_error&) {
         failure = std::current_exception();
+    } catch (const AnswerRefused&) {
+        failure = std::current_exception();
     } catch (const JsonTypeError& error) {
-        // Only a reader of the answer as it arrives judges it here; it goes on to the caller.
+        // Only a reader of the answer as it arrives judges it here. A member of another type
+        // fails the request as an answer that cannot be read; an answer that is no record at
+        // all goes on to the caller.
         logWrongTypes(url, error);
-        throw;
+        if (error.field().empty())
+            throw;
+        failure = std::current_exception();
     }
     co_return Answer{.json = NetworkExceptions::getDioException(failure), .failed = true};
 }

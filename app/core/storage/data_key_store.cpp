@@ -1,5 +1,6 @@
 #include "core/storage/data_key_store.h"
 
+#include "core/storage/disk_full.h"
 #include "core/storage/preferences_store.h"
 #include "core/storage/regular_file.h"
 #include "core/storage/storage_links.h"
@@ -237,9 +238,12 @@ void DataKeyStore::writeKeyFile(const QByteArray& key) const {
     QSaveFile file(keyFilePath());
     if (!file.open(QIODevice::WriteOnly) ||
         !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        throw PreferencesError("cannot create the data key file");
-    if (file.write(content) != content.size() || !file.commit())
-        throw PreferencesError("cannot write the data key file");
+        throw PreferencesError("cannot create the data key file" +
+                               DiskFull::causeOf(keyFilePath()));
+    // Flushed before the commit: a commit alone puts a file whose buffered bytes could not be
+    // written (a full disk) in the key's place and reports success.
+    if (file.write(content) != content.size() || !file.flush() || !file.commit())
+        throw PreferencesError("cannot write the data key file" + DiskFull::causeOf(keyFilePath()));
 }
 
 #ifndef Q_OS_WIN

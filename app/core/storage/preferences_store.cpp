@@ -1,5 +1,6 @@
 #include "core/storage/preferences_store.h"
 
+#include "core/storage/disk_full.h"
 #include "core/storage/regular_file.h"
 #include "core/storage/storage_links.h"
 #include "core/util/logger_util.h"
@@ -89,7 +90,8 @@ void PreferencesStore::persist() {
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     m_settings->sync();
     if (m_settings->status() != QSettings::NoError) {
-        throw PreferencesError("cannot write the preferences file " + m_filePath.toStdString());
+        throw PreferencesError("cannot write the preferences file " + m_filePath.toStdString() +
+                               DiskFull::causeOf(m_filePath));
     }
 }
 

@@ -250,12 +250,12 @@ QCoro::Task<> IndustrialCameraFileUploadScreen::getImageFromPythonCamera() {
     const quint64 arrival = ++m_answersArrived;
     std::optional<CapturedPhoto> photo;
     try {
-        photo = co_await answer.photo->finish();
+        photo = co_await provider->capturedPhotoProvider(*answer.photo);
     } catch (const CapturedPhotoError&) {
-        // The operator is asked to try again; the report still goes to the crash hook.
+        // A refused answer, logged as one: the operator is asked to try again.
         if (self && Navigator::holdsRoute(this) && arrival >= m_answerShown)
             AlertUtil::showSnackBar(this, QStringLiteral("try_again"), NoticeArea::Tone::failure);
-        throw;
+        co_return;
     }
     if (!self || !Navigator::holdsRoute(this) || arrival < m_answerShown)
         co_return;

@@ -233,20 +233,23 @@ private Q_SLOTS:
         QVERIFY(camera->lagerNumber()->isVisibleTo(camera));
     }
 
+    // Each refusal also leaves the upload's line in the log.
     void onlyStatus200Advances_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("drop");
-        QTest::newRow("201") << 201 << false;
-        QTest::newRow("204") << 204 << false;
-        QTest::newRow("500") << 500 << false;
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("201") << 201 << false << "status 201";
+        QTest::newRow("204") << 204 << false << "status 204";
+        QTest::newRow("500") << 500 << false << "status 500";
         // The gateway's own refusal: no session ends, the operator may try again.
-        QTest::newRow("403 from the gateway") << 403 << false;
-        QTest::newRow("connection dropped") << 0 << true;
+        QTest::newRow("403 from the gateway") << 403 << false << "status 403";
+        QTest::newRow("connection dropped") << 0 << true << "connection cut";
     }
 
     void onlyStatus200Advances() {
         QFETCH(int, status);
         QFETCH(bool, drop);
+        QFETCH(QString, logged);
         DesktopScreen desktop;
         CameraScreen* camera =
             openCamera(desktop, SingleFileUploadArgs::copyWith("L-200", 4, "17"));
@@ -257,9 +260,13 @@ private Q_SLOTS:
         fault.drop = drop;
         m_sim.simulator.faults().set("upload", fault);
 
+        StdoutCapture output;
         QTest::mouseClick(camera->weiterButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(notice(desktop), QString("uploadFail"), 10000);
         QCOMPARE(desktop.noticeArea()->current()->tone, NoticeArea::Tone::failure);
+        const QByteArray log = output.text();
+        QVERIFY2(log.contains("request failed: upload POST /upload: " + logged.toUtf8() + "\n"),
+                 log.constData());
         // The dialog is closed, the picture stays, "weiter" tries again.
         QCOMPARE(top<CameraScreen>(desktop), camera);
         QCOMPARE(desktop.navigator()->routes().size(), 2);
@@ -285,31 +292,46 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("expectedNotice");
         QTest::addColumn<bool>("reported");
+        QTest::addColumn<QString>("logged"); // the cause of the capture's line in the log
         const QByteArray photo = QByteArray::fromStdString(m_sim.simulator.capturedPhoto(1));
         // Stopped service: no answer at all.
         QTest::newRow("service not running")
-            << QByteArray() << 0 << "Bad Connection Error" << false;
-        QTest::newRow("error status") << QByteArray() << 500 << "Internal Server Error" << false;
+            << QByteArray() << 0 << "Bad Connection Error" << false << "connection refused";
+        QTest::newRow("error status")
+            << QByteArray() << 500 << "Internal Server Error" << false << "status 500";
         QTest::newRow("failure with a message")
             << QByteArray(R"({"success": false, "message": "Camera not ready"})") << 200
-            << "Camera not ready" << false;
+            << "Camera not ready" << false << "";
         QTest::newRow("failure without a message")
-            << QByteArray(R"({"success": false})") << 200 << "try_again" << false;
-        // Nothing shown: these go to the crash hook.
-        QTest::newRow("an array") << QByteArray("[1, 2]") << 200 << QString() << true;
-        QTest::newRow("a text") << QByteArray(R"("captured")") << 200 << QString() << true;
+            << QByteArray(R"({"success": false})") << 200 << "try_again" << false << "";
+        // Nothing shown: these go to the crash hook, the first two named in the log.
+        const QString notAnObject = "answer refused: wrong types: JSON value: expected an object";
+        QTest::newRow("an array") << QByteArray("[1, 2]") << 200 << QString() << true
+                                  << notAnObject;
+        QTest::newRow("a text") << QByteArray(R"("captured")") << 200 << QString() << true
+                                << notAnObject;
         QTest::newRow("success without path")
-            << QByteArray(R"({"success": true})") << 200 << QString() << true;
-        // A picture that cannot be shown: the operator is asked to try again, and the crash
-        // hook has the report.
-        QTest::newRow("path not Base64") << QByteArray(R"({"success": true, "path": "no base64!"})")
-                                         << 200 << "try_again" << true;
+            << QByteArray(R"({"success": true})") << 200 << QString() << true << "";
+        // An answer that cannot be read: the text for a bad answer, the refusal named.
+        QTest::newRow("path not Base64")
+            << QByteArray(R"({"success": true, "path": "no base64!"})") << 200
+            << "Unexpected error occurred" << false << "answer refused: not Base64";
+        QTest::newRow("path in MIME lines")
+            << QByteArray("{\"success\": true, \"path\": \"" + photo.toBase64().left(76) +
+                          "\\r\\n" + photo.toBase64().mid(76) + "\"}")
+            << 200 << "Unexpected error occurred" << false << "answer refused: not Base64";
+        QTest::newRow("wrong types") << QByteArray(R"({"success": "true", "path": 17})") << 200
+                                     << "Unexpected error occurred" << false
+                                     << R"(answer refused: wrong types: JSON field "path")";
+        // A picture that cannot be shown: the operator is asked to try again.
         QTest::newRow("path not a JPEG")
-            << QByteArray(R"({"success": true, "path": "aGVsbG8="})") << 200 << "try_again" << true;
+            << QByteArray(R"({"success": true, "path": "aGVsbG8="})") << 200 << "try_again" << false
+            << "answer refused: the photograph is not a whole JPEG file";
         QTest::newRow("path a JPEG cut short")
             << QByteArray("{\"success\": true, \"path\": \"" +
                           photo.left(photo.size() / 2).toBase64() + "\"}")
-            << 200 << "try_again" << true;
+            << 200 << "try_again" << false
+            << "answer refused: the photograph is not a whole JPEG file";
     }
 
     void captureFailuresLeaveTheScreenAsItWas() {
@@ -317,14 +339,20 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QString, expectedNotice);
         QFETCH(bool, reported);
+        QFETCH(QString, logged);
         DesktopScreen desktop;
         CameraScreen* camera =
             openCamera(desktop, SingleFileUploadArgs::copyWith("L-300", 4, "17"));
 
         // Without a picture: the tile stays, nothing to upload.
         failNextCapture(answer, status);
+        StdoutCapture output;
         QTest::mouseClick(camera->captureTile(), Qt::LeftButton);
         awaitOutcome(desktop, expectedNotice, reported);
+        const QByteArray log = output.text();
+        const QByteArray line = "request failed: capture POST /CaptureImage: " + logged.toUtf8();
+        QVERIFY2(logged.isEmpty() ? !log.contains("request failed: capture") : log.contains(line),
+                 log.constData());
         if (!expectedNotice.isEmpty())
             QCOMPARE(notice(desktop), expectedNotice);
         QVERIFY(!camera->capturedImage());
@@ -345,6 +373,32 @@ private Q_SLOTS:
         restartCapture();
         QCOMPARE(top<CameraScreen>(desktop), camera);
         QCOMPARE(requests("/upload").size(), m_uploadsAtStart);
+    }
+
+    // A photograph's text broken into MIME lines is refused where the first break arrives:
+    // the rest of an answer that trickles in for half a minute is not waited for.
+    void refusedAnswerEndsTheCaptureAtOnce() {
+        DesktopScreen desktop;
+        CameraScreen* camera =
+            openCamera(desktop, SingleFileUploadArgs::copyWith("L-301", 4, "17"));
+        const QByteArray base64 =
+            QByteArray::fromStdString(m_sim.simulator.capturedPhoto(1)).toBase64();
+        Fault fault;
+        fault.status = 200;
+        fault.body = ("{\"success\": true, \"path\": \"" + base64.left(76) + "\\r\\n" +
+                      base64.mid(76) + "\"}")
+                         .toStdString();
+        fault.chunks = 40;
+        fault.chunkPauseMs = 750;
+        m_sim.simulator.faults().set("CaptureImage", fault);
+        StdoutCapture output;
+        QTest::mouseClick(camera->captureTile(), Qt::LeftButton);
+        awaitOutcome(desktop, "Unexpected error occurred", false);
+        QCOMPARE(notice(desktop), QString("Unexpected error occurred"));
+        QVERIFY2(output.text().contains("request failed: capture POST /CaptureImage: answer "
+                                        "refused: not Base64\n"),
+                 "the refusal is not named");
+        QVERIFY(!camera->capturedImage());
     }
 
     // A click that reaches the screen before the event loop has turned once after the push.

@@ -22,6 +22,8 @@
 #include "views/mobile/Screen/login_page.h"
 #include "views/mobile/Screen/underlined_field.h"
 
+#include <QScopeGuard>
+
 #include <cstdio>
 #include <set>
 
@@ -206,7 +208,8 @@ std::string markedAnswer(Request request) {
                R"(, "article_number": )" + m + R"(, "brand_name": )" + m + R"(, "lager_number": )" +
                m + "}}";
     case Request::capture:
-        return R"({"success": false, "path": )" + m + R"(, "message": )" + m + "}";
+        // A photograph text that is not Base64 would refuse the answer before its message.
+        return R"({"success": false, "path": null, "message": )" + m + "}";
     case Request::upload:
         return R"({"success": )" + m + "}";
     case Request::support:
@@ -292,7 +295,8 @@ private Q_SLOTS:
             row(Request::lookup, fault, "pleaseScan", "Home", 0);
         row(Request::lookup, "403", expired, alternate, 1);
 
-        // The capture shows the error text; an answer that is no record goes to the crash hook.
+        // The capture shows the error text; an answer that is no object goes to the crash hook,
+        // one with members of other types is a bad answer.
         const QString camera = "details > camera 1/4";
         row(Request::capture, "400", "Unauthorised request", camera, 1);
         row(Request::capture, "404", "Service temporarily unavailable. Please contact IT support",
@@ -311,7 +315,7 @@ private Q_SLOTS:
         for (const QString& fault : QStringList{"deep nesting", "number out of range"})
             row(Request::capture, fault, "Unexpected error occurred", camera, 1);
         row(Request::capture, "HTML", "", camera, 1, 1);
-        row(Request::capture, "wrong types", "", camera, 1, 1);
+        row(Request::capture, "wrong types", "Unexpected error occurred", camera, 1);
 
         // Only a 200 uploads; its body is never read.
         for (const QString& fault :
@@ -381,11 +385,16 @@ private Q_SLOTS:
                                      AppEnvironment::answer(200, markedAnswer(kind)));
         QWidget* start = topWidget(desktop);
         StdoutCapture output;
+        // A wait that fails writes its message into the capture: it goes to standard error.
+        const auto tellFailure = qScopeGuard([&] {
+            if (QTest::currentTestFailed())
+                std::fputs(output.text().constData(), stderr);
+        });
         trigger(kind, desktop);
         QTRY_VERIFY_WITH_TIMEOUT(settled(kind, desktop, start, output), 10000);
         if (shown)
             QTRY_VERIFY(showsMarkedText(desktop));
-        const QByteArray written = output.text();
+        const QByteArray written = output.peek();
         for (const char* part : {"MARK", "forged", "\x1b"})
             QVERIFY2(!written.contains(part), written.constData());
     }

@@ -182,8 +182,8 @@ private:
     }
 
     // Sign-in with a mistyped password first, a series of four photographs (one capture
-    // answer unreadable), a rejected session and the alternate sign-in, log off in the
-    // settings, and a support request.
+    // answer successful without its photograph, which the crash hook records), a rejected session
+    // and the alternate sign-in, log off in the settings, and a support request.
     void runShift(DesktopScreen& desktop) {
         desktop.navigator()->pushAndRemoveUntil(Route::page(new LoginScreen));
         QTest::qWait(0);
@@ -213,7 +213,7 @@ private:
             QTest::qWait(0);
             if (photo == 1) {
                 m_env.sim.simulator.faults().set(
-                    "CaptureImage", AppEnvironment::answer(200, R"({"success": "yes"})"));
+                    "CaptureImage", AppEnvironment::answer(200, R"({"success": true})"));
                 QTest::mouseClick(camera->captureTile(), Qt::LeftButton);
                 QTRY_VERIFY_WITH_TIMEOUT(m_crashReports.contains("recordError"), 5000);
             }

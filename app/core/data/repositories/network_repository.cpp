@@ -2,6 +2,7 @@
 
 #include "core/capture/base64_text.h"
 #include "core/capture/capture_answer_reader.h"
+#include "core/network/http_failure_log.h"
 #include "core/network/multipart_form.h"
 #include "core/services/dio_api_services.h"
 #include "core/services/dio_client_network_bucket.h"
@@ -50,10 +51,19 @@ QCoro::Task<CaptureAnswer> NetworkRepository::captureImage(QSize previewBox) {
     answer.message = reader.message();
     if (reader.path() == CaptureAnswerReader::Path::unset)
         co_return answer;
-    if (reader.path() == CaptureAnswerReader::Path::notBase64)
-        photo.markNotBase64();
     answer.photo.emplace(std::move(photo));
     co_return answer;
+}
+
+QCoro::Task<CapturedPhoto> NetworkRepository::capturedPhoto(StreamedPhoto& photo) {
+    try {
+        co_return co_await photo.finish();
+    } catch (const CapturedPhotoError& error) {
+        HttpFailureLog::record("POST", m_captureUrl,
+                               QStringLiteral("answer refused: ") +
+                                   QString::fromUtf8(error.what()));
+        throw;
+    }
 }
 
 QCoro::Task<SupportResponseWrapper> NetworkRepository::sendHelpAndSupportApi(QString message,
@@ -81,9 +91,14 @@ NetworkRepository::uploadImageBytes(QByteArray photo, QString lagerNumber, QStri
     form.addFile(QStringLiteral("image"), nameStem + QStringLiteral(".jpg"), photo);
     const auto client = serviceLocatorInstance().get<DioClientNetworkBucket>().httpClient();
     // Only the status counts: the gateway's body is not read.
+    const QUrl url = uploadUrl(lagerNumber);
     const HttpResponse response =
-        co_await client->post(uploadUrl(lagerNumber).toString(QUrl::FullyEncoded), std::move(form),
+        co_await client->post(url.toString(QUrl::FullyEncoded), std::move(form),
                               {.maxBytes = std::nullopt, .decode = false});
+    // Only 200 files the photograph; any other success of the transport is a refusal too.
+    if (response.statusCode != 200)
+        HttpFailureLog::record("POST", url,
+                               QStringLiteral("status %1").arg(response.statusCode.value_or(0)));
     co_return response.statusCode;
 }
 

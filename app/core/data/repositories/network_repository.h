@@ -37,15 +37,18 @@ public:
     QCoro::Task<GetCameraImgResWrapper> getCameraImageApi();
     // The same request, its answer read as it arrives (CaptureAnswerReader) with the photograph
     // decoded meanwhile for a preview that fits |previewBox|: neither the answer's text nor the
-    // Base64 text is held. Throws JsonTypeError for an answer that is no record.
+    // Base64 text is held. Throws JsonTypeError for an answer that is no object.
     QCoro::Task<CaptureAnswer> captureImage(QSize previewBox);
+    // The photograph of a capture answer, once decoded. One that cannot be decoded refuses the
+    // answer: the request's log line names it and CapturedPhotoError goes on.
+    QCoro::Task<CapturedPhoto> capturedPhoto(StreamedPhoto& photo);
     QCoro::Task<SupportResponseWrapper> sendHelpAndSupportApi(QString message, QString subject);
     // The gateway's status. Throws std::invalid_argument for malformed Base64 and HttpFailure
     // for every failure of the upload.
     QCoro::Task<std::optional<int>> uploadImageDio(QString base64, QString lagerNumber,
                                                    QString nameStem);
     // The same with the photograph's bytes, sent as they are: the camera screen has decoded
-    // the Base64 text once already.
+    // the Base64 text once already. A status other than 200 leaves the request's log line.
     QCoro::Task<std::optional<int>> uploadImageBytes(QByteArray photo, QString lagerNumber,
                                                      QString nameStem);
 

@@ -1,6 +1,7 @@
 #include "core/capture/base64_text.h"
 #include "core/capture/capture_answer_reader.h"
 #include "core/capture/photo_byte_stream.h"
+#include "core/network/answer_refused.h"
 #include "core/network/http_answer_parser.h"
 #include "core/wrapper/get_camera_img_res_wrapper.h"
 #include "core/wrapper/json_text.h"
@@ -18,10 +19,10 @@ using Path = CaptureAnswerReader::Path;
 
 // How a capture answer ends, in a form both ways of reading it give.
 struct Outcome {
-    QString kind; // "not JSON", "not a record" or "read"
+    QString kind; // "not JSON", "not Base64", "not a record" or "read"
     std::optional<bool> success;
     std::optional<std::string> message;
-    QString path;         // "unset", "not Base64" or the photograph's bytes in hex
+    QString path;         // "unset" or the photograph's bytes in hex
     QByteArray heldAfter; // what the stream still holds when the reading is over
 
     bool operator==(const Outcome&) const = default;
@@ -37,16 +38,46 @@ char* toString(const Outcome& outcome) {
                        .constData());
 }
 
+// Whether a "path" of the record, any of them, is a text that is not Base64 before the text
+// stops being JSON: the reader refuses the answer at the first such text.
+bool aPathIsNotBase64(const QByteArray& text) {
+    using Json = nlohmann::ordered_json;
+    bool afterPathKey = false;
+    bool found = false;
+    // Nesting deeper than JsonText allows ends the text as JSON first.
+    int open = 0;
+    bool tooDeep = false;
+    const Json::parser_callback_t check = [&](int depth, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start)
+            tooDeep = tooDeep || ++open > JsonText::kMaxDepth;
+        else if (event == Json::parse_event_t::object_end ||
+                 event == Json::parse_event_t::array_end)
+            --open;
+        if (event == Json::parse_event_t::key) {
+            afterPathKey = depth == 1 && parsed == "path";
+            return true;
+        }
+        if (afterPathKey && !tooDeep && event == Json::parse_event_t::value && parsed.is_string() &&
+            !Base64Text::decode(QByteArray::fromStdString(parsed.get<std::string>())))
+            found = true;
+        afterPathKey = false;
+        return true;
+    };
+    [[maybe_unused]] const Json whole = Json::parse(text.begin(), text.end(), check, false);
+    return found;
+}
+
 // The answer read whole, as JsonText and the record's reader read it.
 Outcome readWhole(const QByteArray& text) {
+    if (aPathIsNotBase64(text))
+        return {"not Base64", {}, {}, "unset", {}};
     try {
         const GetCameraImgResWrapper record = GetCameraImgResWrapper::fromJson(
             text.isEmpty() ? nlohmann::ordered_json() : JsonText::parse(text));
         QString path = QStringLiteral("unset");
-        if (record.path) {
-            const auto bytes = Base64Text::decode(QByteArray::fromStdString(*record.path));
-            path = bytes ? QString::fromLatin1(bytes->toHex()) : QStringLiteral("not Base64");
-        }
+        if (record.path)
+            path = QString::fromLatin1(
+                Base64Text::decode(QByteArray::fromStdString(*record.path))->toHex());
         return {"read", record.success, record.message, path, {}};
     } catch (const nlohmann::json::parse_error&) {
         return {"not JSON", {}, {}, "unset", {}};
@@ -67,6 +98,8 @@ Outcome readStreamed(const QByteArrayList& pieces) {
         reader.finish();
     } catch (const nlohmann::json::parse_error&) {
         outcome.kind = "not JSON";
+    } catch (const AnswerRefused&) {
+        outcome.kind = "not Base64";
     } catch (const JsonTypeError&) {
         outcome.kind = "not a record";
     }
@@ -80,8 +113,6 @@ Outcome readStreamed(const QByteArrayList& pieces) {
     outcome.message = reader.message();
     if (reader.path() == Path::photo)
         outcome.path = QString::fromLatin1(bytes.toHex());
-    else if (reader.path() == Path::notBase64)
-        outcome.path = QStringLiteral("not Base64");
     if (reader.path() != Path::photo)
         outcome.heldAfter = bytes;
     return outcome;
@@ -139,28 +170,37 @@ private Q_SLOTS:
         QTest::newRow("32 levels") << nested(32) << "read"
                                    << "414243";
 
-        // Base64 as strict as before.
-        QTest::newRow("cut Base64") << QByteArray("{\"path\":\"QUJ\",\"success\":true}") << "read"
-                                    << "not Base64";
-        QTest::newRow("three padding") << QByteArray("{\"path\":\"Q===\"}") << "read"
-                                       << "not Base64";
-        QTest::newRow("padding inside") << QByteArray("{\"path\":\"QQ==QUJD\"}") << "read"
-                                        << "not Base64";
-        QTest::newRow("line break") << QByteArray("{\"path\":\"QUJD\\nQUJD\"}") << "read"
-                                    << "not Base64";
-        QTest::newRow("URL alphabet") << QByteArray("{\"path\":\"-_-_\"}") << "read"
-                                      << "not Base64";
+        // Base64 as strict as before, and refused at once: nothing after it is read.
+        QTest::newRow("cut Base64")
+            << QByteArray("{\"path\":\"QUJ\",\"success\":true}") << "not Base64"
+            << "unset";
+        QTest::newRow("three padding") << QByteArray("{\"path\":\"Q===\"}") << "not Base64"
+                                       << "unset";
+        QTest::newRow("padding inside") << QByteArray("{\"path\":\"QQ==QUJD\"}") << "not Base64"
+                                        << "unset";
+        QTest::newRow("line break") << QByteArray("{\"path\":\"QUJD\\nQUJD\"}") << "not Base64"
+                                    << "unset";
+        QTest::newRow("URL alphabet") << QByteArray("{\"path\":\"-_-_\"}") << "not Base64"
+                                      << "unset";
         QTest::newRow("non-ASCII in the photograph")
-            << QByteArray("{\"path\":\"QUJD\xC3\xBC==\"}") << "read"
-            << "not Base64";
+            << QByteArray("{\"path\":\"QUJD\xC3\xBC==\"}") << "not Base64"
+            << "unset";
+        QTest::newRow("too deep, then not Base64")
+            << QByteArray("{\"x\":" + QByteArray(33, '[') + QByteArray(33, ']') +
+                          ",\"path\":\"!\"}")
+            << "not JSON"
+            << "unset";
+        QTest::newRow("not Base64, then not JSON")
+            << QByteArray("{\"path\":\"QU JD\",\"x\":tru}") << "not Base64"
+            << "unset";
 
         // The last of a repeated key counts.
         QTest::newRow("second path")
             << QByteArray("{\"path\":\"QUJD\",\"path\":\"REVG\"}") << "read"
             << "444546";
         QTest::newRow("bad path, then good")
-            << QByteArray("{\"path\":\"!!\",\"path\":\"QUJD\"}") << "read"
-            << "414243";
+            << QByteArray("{\"path\":\"!!\",\"path\":\"QUJD\"}") << "not Base64"
+            << "unset";
         QTest::newRow("path, then null")
             << QByteArray("{\"path\":\"QUJD\",\"path\":null}") << "read"
             << "unset";
@@ -286,6 +326,10 @@ private Q_SLOTS:
             << "HTTP/1.1 200 OK\r\n" + json + "Content-Length: 30\r\n\r\n"
             << QByteArray("{\"path\":\"QUJD\"]\"success\":true}") << qint64(1024)
             << int(HttpAnswerParser::State::refused) << "not JSON";
+        QTest::newRow("line breaks in the photograph stop the reading")
+            << "HTTP/1.1 200 OK\r\n" + json + "Content-Length: 38\r\n\r\n"
+            << QByteArray("{\"path\":\"QUJD\\r\\nQUJD\",\"success\":true}") << qint64(1024)
+            << int(HttpAnswerParser::State::refused) << "not Base64";
         QTest::newRow("too large")
             << "HTTP/1.1 200 OK\r\n" + json + "Transfer-Encoding: chunked\r\n\r\n"
             << "1e\r\n" + record + "\r\n1e\r\n" + QByteArray(30, ' ') + "\r\n0\r\n\r\n"
@@ -328,7 +372,7 @@ private Q_SLOTS:
             QString ended = QStringLiteral("read");
             try {
                 if (parser.state() == HttpAnswerParser::State::refused)
-                    ended = QStringLiteral("not JSON");
+                    ended = QString::fromStdString(reader.refusal());
                 else
                     reader.end(parser);
             } catch (const nlohmann::json::parse_error&) {

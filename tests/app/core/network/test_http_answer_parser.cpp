@@ -19,6 +19,8 @@ QString nameOf(State state) {
         return QStringLiteral("tooLarge");
     case State::refused:
         return QStringLiteral("refused");
+    case State::headTooLarge:
+        return QStringLiteral("headTooLarge");
     case State::truncated:
         break;
     }
@@ -127,18 +129,19 @@ private Q_SLOTS:
         }
     }
 
-    // A head that never ends is refused once it passes the limit, not held without bound.
+    // A head that never ends is refused as too large once it passes the limit, not held
+    // without bound.
     void endlessHeadIsRefused() {
         HttpAnswerParser parser(100);
         parser.feed("HTTP/1.1 200 OK\r\n");
         const QByteArray header = "X-Filler: " + QByteArray(1000, 'x') + "\r\n";
         for (int i = 0; i < 100 && parser.state() == State::reading; ++i)
             parser.feed(header);
-        QCOMPARE(nameOf(parser.state()), "malformed");
+        QCOMPARE(nameOf(parser.state()), "headTooLarge");
         HttpAnswerParser oneLine(100);
         oneLine.feed("HTTP/1.1 200 OK\r\nX-Long: " +
                      QByteArray(HttpAnswerParser::kMaxHeadBytes, 'x'));
-        QCOMPARE(nameOf(oneLine.state()), "malformed");
+        QCOMPARE(nameOf(oneLine.state()), "headTooLarge");
     }
 };
 

@@ -1,5 +1,7 @@
 #include "await_task.h"
 #include "certificate_authority.h"
+#include "core/network/answer_refused.h"
+#include "core/network/http_answer_parser.h"
 #include "core/network/http_client.h"
 #include "core/network/http_failure_log.h"
 #include "core/network/tls_configuration.h"
@@ -12,9 +14,11 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -191,6 +195,39 @@ private Q_SLOTS:
                  qPrintable(failures.first()));
         for (const char* secret : {kToken, kQuery, kBody})
             QVERIFY2(!added.contains(secret), secret);
+    }
+
+    // A head past the limit (a header line of a megabyte, say) is refused as such, whatever the
+    // answer's status.
+    void headTooLargeIsNamed() {
+        httplib::Server server;
+        server.Post(".*", [](const httplib::Request&, httplib::Response& response) {
+            response.set_header("X-Filler",
+                                std::string(HttpAnswerParser::kMaxHeadBytes + 1024, 'x'));
+            response.set_content("{}", "application/json");
+        });
+        const int port = server.bind_to_any_port("127.0.0.1");
+        QVERIFY(port > 0);
+        std::thread serving([&server] { server.listen_after_bind(); });
+        const auto stop = qScopeGuard([&] {
+            server.stop();
+            serving.join();
+        });
+        MultipartForm form;
+        form.addFile(QStringLiteral("image"), QStringLiteral("p.jpg"), QByteArray("jpeg"));
+        auto client = std::make_shared<HttpClient>(m_tls);
+        const qint64 logged = logSize();
+        QVERIFY_THROWS_EXCEPTION(
+            AnswerRefused,
+            awaitTask(client->post(QStringLiteral("http://127.0.0.1:%1/upload").arg(port),
+                                   std::move(form))));
+        LogFileSink::current()->flush();
+        const QByteArray added = logText().mid(logged);
+        QVERIFY2(added.contains(QStringLiteral(" request failed: 127.0.0.1:%1 POST /upload: answer "
+                                               "refused: header too large\n")
+                                    .arg(port)
+                                    .toUtf8()),
+                 added.constData());
     }
 
     // The interface language turns the toolkit's certificate texts German; the log keeps
