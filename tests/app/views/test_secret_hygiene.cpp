@@ -27,7 +27,6 @@
 #include "views/mobile/Screen/underlined_field.h"
 
 #include <QFile>
-#include <QNetworkInterface>
 
 #include <httplib.h>
 
@@ -44,11 +43,11 @@ const QByteArray kUser = "operator1";
 const QByteArray kPassword = "lager2024";
 const QByteArray kWrongPassword = "falsch-2024";
 
-// A support-ticket server on this machine's first address that is not loopback, as the
-// workstation's ticket server would be: every request kept as it arrived.
-class RemoteSupportServer {
+// A plain-HTTP support-ticket server, as the workstation's is: every request kept as it arrived.
+// Tests reach loopback only; which request may carry a secret does not depend on the host.
+class PlainSupportServer {
 public:
-    RemoteSupportServer() {
+    PlainSupportServer() {
         m_server.Post("/camera_web_support", [this](const httplib::Request& request,
                                                     httplib::Response& response) {
             const std::lock_guard lock(m_mutex);
@@ -61,24 +60,19 @@ public:
         });
     }
 
-    ~RemoteSupportServer() {
+    ~PlainSupportServer() {
         m_server.stop();
         if (m_thread.joinable())
             m_thread.join();
     }
 
-    // The server's base address, or empty when the machine has no address but loopback.
+    // The server's base address, or empty when no port could be had.
     QString start() {
-        for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
-            if (address.protocol() != QAbstractSocket::IPv4Protocol || address.isLoopback())
-                continue;
-            const int port = m_server.bind_to_any_port(address.toString().toStdString());
-            if (port <= 0)
-                continue;
-            m_thread = std::thread([this] { m_server.listen_after_bind(); });
-            return QStringLiteral("http://%1:%2").arg(address.toString()).arg(port);
-        }
-        return {};
+        const int port = m_server.bind_to_any_port("127.0.0.1");
+        if (port <= 0)
+            return {};
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        return QStringLiteral("http://127.0.0.1:%1").arg(port);
     }
 
     QByteArray received() {
@@ -120,8 +114,7 @@ private Q_SLOTS:
 
     void shiftKeepsSecretsOutOfEveryOutput() {
         const QString supportUrl = m_support.start();
-        if (supportUrl.isEmpty())
-            QSKIP("this machine has no address but loopback for a remote ticket server");
+        QVERIFY2(!supportUrl.isEmpty(), "no loopback port for the ticket server");
         useSupportServer(supportUrl);
         m_env.reset();
 
@@ -165,7 +158,7 @@ private Q_SLOTS:
             {"crash reports", m_crashReports},
             {"preferences while signed in", m_preferencesSignedIn},
             {"preferences after log off", m_preferencesLoggedOff},
-            {"the remote plain-HTTP ticket server", m_support.received()}};
+            {"the plain-HTTP ticket server", m_support.received()}};
         for (const auto& [secret, value] : secretForms)
             for (const auto& [place, text] : places)
                 if (text.contains(value))
@@ -290,7 +283,7 @@ private:
     }
 
     AppEnvironment m_env;
-    RemoteSupportServer m_support;
+    PlainSupportServer m_support;
     std::unique_ptr<tavrel::MethodChannel> m_crashChannel;
     QByteArray m_crashReports;
     QByteArray m_preferencesSignedIn;
