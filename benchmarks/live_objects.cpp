@@ -1,7 +1,8 @@
 #include "live_objects.h"
 
+#include "core/network/http_socket_request.h"
+
 #include <QAbstractEventDispatcher>
-#include <QNetworkReply>
 #include <QThread>
 #include <QtCore/private/qhooks_p.h>
 
@@ -39,11 +40,11 @@ void LiveObjects::install() {
     qtHookData[QHooks::RemoveQObject] = reinterpret_cast<quintptr>(&removed);
 }
 
-int LiveObjects::replies() {
+int LiveObjects::requests() {
     const std::lock_guard lock(registry().mutex);
     int count = 0;
     for (QObject* object : registry().objects)
-        if (qobject_cast<QNetworkReply*>(object))
+        if (qobject_cast<HttpSocketRequest*>(object))
             ++count;
     return count;
 }

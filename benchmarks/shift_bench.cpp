@@ -3,7 +3,7 @@
 // from "Home" through the product details and the camera screens and back. Prints the timer
 // events and the CPU time while idle, the resident memory after a quarter of the series against
 // after the last (growth that stops is the allocator warming up; growth that goes on is a
-// leak), and the replies, widgets and timers alive after the first series and the last.
+// leak), and the requests, widgets and timers alive after the first series and the last.
 
 #include "live_objects.h"
 #include "resident_memory.h"
@@ -159,13 +159,13 @@ void series(DesktopScreen& desktop, Simulator& simulator, int number) {
 
 struct Census {
     qint64 resident = 0;
-    int replies = 0;
+    int requests = 0;
     qsizetype widgets = 0;
     int timers = 0;
 };
 
 Census census() {
-    return {ResidentMemory::current(), LiveObjects::replies(), QApplication::allWidgets().size(),
+    return {ResidentMemory::current(), LiveObjects::requests(), QApplication::allWidgets().size(),
             LiveObjects::activeTimers()};
 }
 
@@ -223,11 +223,11 @@ int main(int argc, char** argv) {
         std::printf("row|series %d to %d of 4 photos: memory growth|%.1f MB|RSS %.1f MB after "
                     "series %d|%.2f|<=|2\n",
                     quarter, seriesCount, growth, warm.resident / kMegabyte, quarter, growth);
-        std::printf("row|%d series: replies, widgets, timers left|%d, %lld, %d|%d, %lld, %d after "
+        std::printf("row|%d series: requests, widgets, timers left|%d, %lld, %d|%d, %lld, %d after "
                     "series 1|%d|<=|0\n",
-                    seriesCount, last.replies, static_cast<long long>(last.widgets), last.timers,
-                    first.replies, static_cast<long long>(first.widgets), first.timers,
-                    last.replies +
+                    seriesCount, last.requests, static_cast<long long>(last.widgets), last.timers,
+                    first.requests, static_cast<long long>(first.widgets), first.timers,
+                    last.requests +
                         static_cast<int>(std::max<qsizetype>(0, last.widgets - first.widgets)) +
                         std::max(0, last.timers - first.timers));
     } catch (const std::exception& error) {

@@ -23,29 +23,28 @@ void check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
-    // Every value of the enumeration and a few past its last one.
-    const auto error =
-        static_cast<QNetworkReply::NetworkError>(input.ConsumeIntegralInRange<int>(0, 511));
-    std::optional<Kind> expiredTimeout;
+    // A failure of each way a request ends: its connection (every socket error and a few past
+    // the last one the type holds), a phase's time-out, or a whole answer outside 200 to 299.
+    const int way = input.ConsumeIntegralInRange<int>(0, 2);
+    const auto socketError =
+        static_cast<QAbstractSocket::SocketError>(input.ConsumeIntegralInRange<int>(-1, 31));
+    const auto kind =
+        static_cast<Kind>(input.ConsumeIntegralInRange<int>(0, static_cast<int>(Kind::unknown)));
+    HttpResponse response;
     if (input.ConsumeBool())
-        expiredTimeout = static_cast<Kind>(
-            input.ConsumeIntegralInRange<int>(0, static_cast<int>(Kind::unknown)));
-    std::optional<HttpResponse> response;
-    if (input.ConsumeBool()) {
-        response.emplace();
-        if (input.ConsumeBool())
-            response->statusCode = input.ConsumeIntegral<int>();
-        const bool claimsJson = input.ConsumeBool();
-        const std::string body = input.ConsumeRemainingBytesAsString();
-        response->body = QByteArray::fromStdString(body);
-        const auto json =
-            claimsJson ? answerJson(reinterpret_cast<const std::uint8_t*>(body.data()), body.size())
-                       : std::nullopt;
-        response->data = json ? *json : nlohmann::ordered_json(body);
-    }
+        response.statusCode = input.ConsumeIntegral<int>();
+    const bool claimsJson = input.ConsumeBool();
+    const std::string body = input.ConsumeRemainingBytesAsString();
+    response.body = QByteArray::fromStdString(body);
+    const auto json =
+        claimsJson ? answerJson(reinterpret_cast<const std::uint8_t*>(body.data()), body.size())
+                   : std::nullopt;
+    response.data = json ? *json : nlohmann::ordered_json(body);
 
-    const auto failure =
-        HttpFailure::fromReply(error, QStringLiteral("fuzzed"), expiredTimeout, response);
+    const HttpFailure failure =
+        way == 0   ? HttpFailure::fromSocket(socketError, QStringLiteral("fuzzed"), {})
+        : way == 1 ? HttpFailure(kind, QStringLiteral("fuzzed"))
+                   : HttpFailure::badStatus(response);
     const auto map = NetworkExceptions::getDioException(std::make_exception_ptr(failure));
     check(map.is_object() && map.size() == 3);
     check(map.contains("success") && map["success"] == false);

@@ -54,6 +54,7 @@ QUrl RawHttpServer::url(const QString& path) const {
 void RawHttpServer::clear() {
     m_requests.clear();
     m_received.clear();
+    m_connections = 0;
 }
 
 void RawHttpServer::answerHeld(const QByteArray& answer) {
@@ -81,7 +82,8 @@ void RawHttpServer::incomingConnection(qintptr descriptor) {
     connect(socket, &QSslSocket::readyRead, this,
             [this, socket, connection] { onReadyRead(socket, connection); });
     if (m_tls) {
-        socket->setSslConfiguration(*m_tls);
+        socket->setSslConfiguration(
+            std::exchange(m_nextConnectionTls, std::nullopt).value_or(*m_tls));
         socket->startServerEncryption();
     }
 }
@@ -111,6 +113,10 @@ void RawHttpServer::onReadyRead(QSslSocket* socket, int connection) {
 }
 
 void RawHttpServer::send(QSslSocket* socket, const QByteArray& answer) {
+    if (answer.isEmpty()) {
+        socket->abort();
+        return;
+    }
     socket->write(answer);
     socket->disconnectFromHost();
 }

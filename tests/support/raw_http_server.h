@@ -28,7 +28,8 @@ public:
         // The value of the first header named |name| (in any case), if there is one.
         std::optional<QByteArray> header(const QByteArray& name) const;
     };
-    // The bytes that answer |request|, or nothing to hold it unanswered.
+    // The bytes that answer |request|, none to cut the connection without an answer, or
+    // nothing to hold it unanswered.
     using Handler = std::function<std::optional<QByteArray>(const Request&)>;
 
     explicit RawHttpServer(Handler handler, std::optional<QSslConfiguration> tls = std::nullopt);
@@ -44,7 +45,9 @@ public:
 
     // The next |count| connections are taken and never read: a TLS handshake there stalls.
     void stallConnections(int count) { m_connectionsToStall = count; }
-    // Forgets what arrived so far.
+    // The next connection's handshake uses |tls| instead (another certificate, say).
+    void useTlsOnNextConnection(QSslConfiguration tls) { m_nextConnectionTls = std::move(tls); }
+    // Forgets what arrived so far, and counts connections from 1 again.
     void clear();
     // Answers every held request with |answer|.
     void answerHeld(const QByteArray& answer);
@@ -66,5 +69,6 @@ private:
     QByteArray m_received;
     int m_connections = 0;
     int m_connectionsToStall = 0;
+    std::optional<QSslConfiguration> m_nextConnectionTls;
     QList<QPointer<QSslSocket>> m_held;
 };

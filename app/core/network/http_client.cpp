@@ -2,15 +2,12 @@
 
 #include "core/network/answer_refused.h"
 #include "core/network/http_failure_log.h"
-#include "core/network/http_reply_watchdog.h"
 #include "core/network/http_socket_request.h"
 #include "core/network/http_token.h"
-#include "core/network/single_send_body.h"
 #include "core/runtime/off_thread.h"
 #include "core/wrapper/json_text.h"
 
 #include <QCoroSignal>
-#include <QNetworkRequest>
 
 #include <memory>
 #include <string>
@@ -95,25 +92,9 @@ HttpResponse failedAnswer(int status, QByteArray body, const QByteArray& content
     return response;
 }
 
-std::optional<HttpResponse> responseOf(QNetworkReply* reply, bool withBody, bool decodeBody) {
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        return std::nullopt;
-    return failedAnswer(status.toInt(), withBody ? reply->readAll() : QByteArray(),
-                        reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), withBody,
-                        decodeBody);
-}
-
-// A form carries a photograph, and so does an answer read as it arrives: they go over a
-// connection of their own (see HttpSocketRequest).
-bool sendsOverOwnConnection(const HttpBody& body, const HttpAnswerOptions& answer) {
-    return std::holds_alternative<MultipartForm>(body) || answer.bodyReader;
-}
-
 } // namespace
 
-HttpClient::HttpClient(QSslConfiguration tls)
-    : m_tls(std::move(tls)), m_manager(new QNetworkAccessManager) {}
+HttpClient::HttpClient(QSslConfiguration tls) : m_tls(std::move(tls)) {}
 
 HttpClient::~HttpClient() = default;
 
@@ -176,7 +157,7 @@ QCoro::Task<HttpResponse> HttpClient::post(QString path, HttpBody body, HttpAnsw
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequestOptions request, HttpBody body,
                                            HttpAnswerOptions answer) {
     const EncodedBody encoded = encode(body);
-    WireRequest wire{request.method, request.url, {}, encoded.pieces};
+    HttpSocketRequest::Request wire{request.method, request.url, {}, encoded.pieces};
     for (const auto& [name, value] : request.headers)
         wire.headers.append({name.toUtf8(), value.toUtf8()});
     // A form's boundary is in its content type, so the form decides it.
@@ -184,17 +165,11 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequestOptions request, HttpBody 
         (!encoded.contentType.isEmpty() &&
          !request.headers.contains(QStringLiteral("Content-Type"))))
         wire.headers.append({"Content-Type", encoded.contentType});
-    if (sendsOverOwnConnection(body, answer))
-        return sendOverOwnConnection(std::move(wire), answer);
-    return sendThroughManager(std::move(wire), answer);
-}
-
-QCoro::Task<HttpResponse> HttpClient::sendOverOwnConnection(WireRequest request,
-                                                            HttpAnswerOptions answer) {
     const qint64 maxAnswerBytes = answer.maxBytes.value_or(m_options.maxAnswerBytes);
+    // May be released from inside its own finished signal: it goes once the event loop is back.
     const std::unique_ptr<HttpSocketRequest, DeleteLater> exchange(
         new HttpSocketRequest(m_tls, timeouts(), maxAnswerBytes, answer.bodyReader));
-    exchange->start(std::move(request));
+    exchange->start(std::move(wire));
     if (!exchange->isFinished())
         co_await qCoro(exchange.get(), &HttpSocketRequest::finished);
     const HttpAnswerParser& reply = exchange->answer();
@@ -218,49 +193,6 @@ QCoro::Task<HttpResponse> HttpClient::sendOverOwnConnection(WireRequest request,
     }
     throw HttpFailure::badStatus(failedAnswer(status, reply.body(), reply.header("content-type"),
                                               m_options.receiveDataWhenStatusError, answer.decode));
-}
-
-QCoro::Task<HttpResponse> HttpClient::sendThroughManager(WireRequest request,
-                                                         HttpAnswerOptions answer) {
-    QNetworkRequest networkRequest(request.url);
-    networkRequest.setSslConfiguration(m_tls);
-    // Following a redirect would send the request again, headers and all, wherever the
-    // answer points: a 3xx is an answer like any other outside 200 to 299.
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                                QNetworkRequest::ManualRedirectPolicy);
-    for (const auto& [name, value] : request.headers)
-        networkRequest.setRawHeader(name, value);
-    auto* payload = new SingleSendBody(request.body);
-    QNetworkReply* reply = m_manager->sendCustomRequest(networkRequest, request.method, payload);
-    payload->setParent(reply);
-    const qint64 maxAnswerBytes = answer.maxBytes.value_or(m_options.maxAnswerBytes);
-    auto* watchdog = new HttpReplyWatchdog(reply, timeouts(), maxAnswerBytes, payload->size() > 0);
-    auto tlsErrors = std::make_shared<QList<QSslError>>();
-    QObject::connect(reply, &QNetworkReply::sslErrors, reply,
-                     [tlsErrors](const QList<QSslError>& errors) { *tlsErrors = errors; });
-    if (!reply->isFinished())
-        co_await qCoro(reply, &QNetworkReply::finished);
-    // Resumed inside the reply's finished signal: it may only go later.
-    reply->deleteLater();
-
-    if (watchdog->answerTooLarge() || reply->bytesAvailable() > maxAnswerBytes)
-        refuseLargeAnswer(maxAnswerBytes);
-    const auto expired = watchdog->expired();
-    const QNetworkReply::NetworkError error = reply->error();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool succeeded = !expired && error == QNetworkReply::NoError && status.isValid() &&
-                           status.toInt() >= 200 && status.toInt() < 300;
-    if (succeeded) {
-        auto completion = completed(status.toInt(), reply->readAll(),
-                                    reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
-                                    answer.decode);
-        co_return co_await std::move(completion);
-    }
-    throw HttpFailure::fromReply(
-        error, reply->errorString(), expired,
-        expired ? std::nullopt
-                : responseOf(reply, m_options.receiveDataWhenStatusError, answer.decode))
-        .withTlsErrors(*tlsErrors);
 }
 
 HttpPhaseTimer::Timeouts HttpClient::timeouts() const {

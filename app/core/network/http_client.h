@@ -8,7 +8,6 @@
 
 #include <QByteArray>
 #include <QCoroTask>
-#include <QNetworkAccessManager>
 #include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
@@ -58,8 +57,8 @@ struct HttpAnswerOptions {
     // A JSON answer is decoded into `data`. Off, the body is only kept as bytes and `data`
     // stays null, so whatever the body is cannot fail the request.
     bool decode = true;
-    // Given, the body of a 2xx answer goes to it as it arrives over a connection of the
-    // request's own, and is neither held nor decoded (`body` and `data` stay empty). Its
+    // Given, the body of a 2xx answer goes to it as it arrives, and is neither held nor
+    // decoded (`body` and `data` stay empty). Its
     // refusal fails the request like malformed JSON; its end runs inside the request, so what
     // it throws is what a decoder would. It must outlive the request.
     HttpBodyReader* bodyReader = nullptr;
@@ -72,10 +71,12 @@ struct HttpRequestOptions {
     HttpHeaders headers;
 };
 
-// A small HTTP client over one long-lived QNetworkAccessManager: base options, a request hook
-// and an error hook, JSON and multipart bodies, and every failure as one HttpFailure with its
-// kind. Statuses 200 to 299 succeed when the whole answer arrived; redirects are not followed
-// and no request is sent twice. Held by shared pointer: a request keeps its client alive.
+// A small HTTP client: base options, a request hook and an error hook, JSON and multipart
+// bodies, and every failure as one HttpFailure with its kind. Each request goes over a
+// connection of its own (HttpSocketRequest), closed once it is over, so that nothing a
+// request met (a time-out, a refused certificate, a cut) is left for the next one. Statuses
+// 200 to 299 succeed when the whole answer arrived; redirects are not followed and no request
+// is sent twice. Held by shared pointer: a request keeps its client alive.
 class HttpClient : public std::enable_shared_from_this<HttpClient> {
 public:
     // Runs before every request; throwing refuses it, and the error hook does not run.
@@ -108,22 +109,14 @@ private:
         void operator()(QObject* object) const { object->deleteLater(); }
     };
 
-    using WireRequest = HttpSocketRequest::Request;
-
-    // Not a coroutine: it hands the request to one of the two ways of sending it.
     QCoro::Task<HttpResponse> send(HttpRequestOptions request, HttpBody body,
                                    HttpAnswerOptions answer);
-    QCoro::Task<HttpResponse> sendOverOwnConnection(WireRequest request, HttpAnswerOptions answer);
-    QCoro::Task<HttpResponse> sendThroughManager(WireRequest request, HttpAnswerOptions answer);
     HttpPhaseTimer::Timeouts timeouts() const;
     // A 2xx answer, decoded as asked.
     static QCoro::Task<HttpResponse> completed(int status, QByteArray body, QByteArray contentType,
                                                bool decodeBody);
 
     QSslConfiguration m_tls;
-    // A client may be released from inside its own reply's signals (a sign-in replaces the
-    // client that carried it): its manager and replies go once the event loop is back.
-    std::unique_ptr<QNetworkAccessManager, DeleteLater> m_manager;
     HttpBaseOptions m_options;
     RequestInterceptor m_onRequest;
     ErrorInterceptor m_onError;

@@ -11,37 +11,6 @@ namespace {
 
 using Kind = HttpFailure::Kind;
 
-// Transport errors by kind; an error not listed here is of kind unknown.
-struct ErrorKind {
-    QNetworkReply::NetworkError error;
-    Kind kind;
-};
-constexpr ErrorKind kErrorKinds[] = {
-    {QNetworkReply::OperationCanceledError, Kind::cancel},
-    {QNetworkReply::SslHandshakeFailedError, Kind::badCertificate},
-    {QNetworkReply::ConnectionRefusedError, Kind::connectionError},
-    {QNetworkReply::RemoteHostClosedError, Kind::connectionError},
-    // A request that would have to be sent again after its connection closed (see
-    // SingleSendBody): the server may have had it, so it fails as the drop it met.
-    {QNetworkReply::ContentReSendError, Kind::connectionError},
-    {QNetworkReply::HostNotFoundError, Kind::connectionError},
-    {QNetworkReply::TimeoutError, Kind::connectionError},
-    {QNetworkReply::TemporaryNetworkFailureError, Kind::connectionError},
-    {QNetworkReply::NetworkSessionFailedError, Kind::connectionError},
-    {QNetworkReply::UnknownNetworkError, Kind::connectionError},
-    {QNetworkReply::ProxyConnectionRefusedError, Kind::connectionError},
-    {QNetworkReply::ProxyConnectionClosedError, Kind::connectionError},
-    {QNetworkReply::ProxyNotFoundError, Kind::connectionError},
-    {QNetworkReply::ProxyTimeoutError, Kind::connectionError},
-};
-
-std::optional<Kind> kindOfTransportError(QNetworkReply::NetworkError error) {
-    for (const auto& entry : kErrorKinds)
-        if (entry.error == error)
-            return entry.kind;
-    return std::nullopt;
-}
-
 // Our own messages name no secret; Qt's texts may hold the address with its query.
 QString causeOfKind(Kind kind, const QString& message) {
     switch (kind) {
@@ -66,25 +35,6 @@ QString causeOfKind(Kind kind, const QString& message) {
 
 template <typename Enum> QString nameOf(Enum value) {
     return QString::fromLatin1(QMetaEnum::fromType<Enum>().valueToKey(value));
-}
-
-QString causeOfReplyError(QNetworkReply::NetworkError error) {
-    switch (error) {
-    case QNetworkReply::HostNotFoundError:
-        return QStringLiteral("name not resolved");
-    case QNetworkReply::ConnectionRefusedError:
-        return QStringLiteral("connection refused");
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::ContentReSendError:
-        return QStringLiteral("connection cut");
-    case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("TLS handshake failed");
-    // What a connection that cannot be made for want of a route ends with.
-    case QNetworkReply::UnknownNetworkError:
-        return QStringLiteral("network unreachable");
-    default:
-        return QStringLiteral("network error ") + nameOf(error);
-    }
 }
 
 Kind kindOfSocketError(QAbstractSocket::SocketError error) {
@@ -140,31 +90,6 @@ HttpFailure::HttpFailure(Kind kind, QString message, std::optional<HttpResponse>
     : m_kind(kind), m_message(std::move(message)), m_response(std::move(response)),
       m_cause(causeOfKind(m_kind, m_message)),
       m_what((kindName(kind) + QStringLiteral(": ") + m_message).toStdString()) {}
-
-HttpFailure HttpFailure::fromReply(QNetworkReply::NetworkError error, const QString& errorText,
-                                   std::optional<Kind> expiredTimeout,
-                                   std::optional<HttpResponse> response) {
-    // The watchdog's abort shows as a cancel; the phase it recorded tells the real kind.
-    if (expiredTimeout)
-        return HttpFailure(*expiredTimeout, errorText);
-    // An answer cut short failed in transport, whatever its status line said: Qt then tries
-    // to send the request again, which SingleSendBody refuses, and the reply keeps the status
-    // of the answer it had begun. Qt also rewinds the body on a 307 or 308 before it knows the
-    // redirect will not be followed: that refusal comes with the status, and the status is the
-    // failure.
-    const bool refusedRedirect = error == QNetworkReply::ContentReSendError && response &&
-                                 (response->statusCode == 307 || response->statusCode == 308);
-    if (const auto transportKind = kindOfTransportError(error); transportKind && !refusedRedirect) {
-        HttpFailure failure(*transportKind, errorText);
-        failure.m_cause = causeOfReplyError(error);
-        return failure;
-    }
-    if (response && response->statusCode)
-        return badStatus(std::move(*response));
-    HttpFailure failure(Kind::unknown, errorText);
-    failure.m_cause = causeOfReplyError(error);
-    return failure;
-}
 
 HttpFailure HttpFailure::fromSocket(QAbstractSocket::SocketError error, const QString& errorText,
                                     const QList<QSslError>& tlsErrors, bool connected) {

@@ -4,7 +4,6 @@
 
 #include <QAbstractSocket>
 #include <QList>
-#include <QNetworkReply>
 #include <QSslError>
 #include <QString>
 
@@ -28,14 +27,8 @@ public:
 
     HttpFailure(Kind kind, QString message, std::optional<HttpResponse> response = std::nullopt);
 
-    // The failure of a finished reply. |expiredTimeout| names the watchdog's phase when it
-    // aborted the reply; |response| is what arrived, if a status line did.
-    static HttpFailure fromReply(QNetworkReply::NetworkError error, const QString& errorText,
-                                 std::optional<Kind> expiredTimeout,
-                                 std::optional<HttpResponse> response);
-
-    // The failure of a request over a socket of its own; |tlsErrors| are the handshake's.
-    // Before a connection (|connected| false) a network error is a network out of reach.
+    // The failure of a request's connection; |tlsErrors| are the handshake's. Before a
+    // connection (|connected| false) a network error is a network out of reach.
     static HttpFailure fromSocket(QAbstractSocket::SocketError error, const QString& errorText,
                                   const QList<QSslError>& tlsErrors, bool connected = true);
 

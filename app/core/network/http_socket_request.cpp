@@ -26,7 +26,7 @@ QByteArray hostHeader(const QUrl& url) {
     return value;
 }
 
-// What Qt's network access sends (the answer's language after the system's).
+// The answer's language after the system's.
 QByteArray acceptLanguage() {
     const QByteArray name = QLocale::system().name().replace(u'_', u'-').toLatin1();
     if (name == "C")
@@ -35,7 +35,7 @@ QByteArray acceptLanguage() {
 }
 
 // The request line and the headers. Host and the body's length are the connection's own; the
-// rest of what Qt's network access adds comes after the caller's headers unless they name it.
+// defaults come after the caller's headers unless they name them.
 QByteArray requestHead(const HttpSocketRequest::Request& request, qint64 bodyBytes) {
     QByteArray target =
         request.url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);

@@ -13,12 +13,12 @@
 #include <optional>
 #include <utility>
 
-// One request on a connection of its own, written from this thread into the socket in large
-// pieces as fast as the socket takes them. Qt's network access hands a body to its HTTP
-// thread 16 KB at a time, a round trip between the threads each, which costs a photograph's
-// upload a fifth of its speed. The connection closes after the answer, so nothing can send
-// the request a second time. It sends the headers Qt's network access adds, except that it
-// asks for no compression: nothing here decompresses an answer.
+// One request on a connection of its own, HTTP/1.1, written from this thread into the socket
+// in large pieces as fast as the socket takes them. The connection closes after the answer,
+// or at the first failure, so nothing can send the request a second time and nothing a
+// request met is left for the next. Beside the caller's headers it sends the few every
+// request of the program has always carried, asking for no compression: nothing here
+// decompresses an answer.
 class HttpSocketRequest : public QObject {
     Q_OBJECT
 public:

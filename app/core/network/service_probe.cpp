@@ -86,7 +86,7 @@ void ServiceProbe::onSocketError(QAbstractSocket::SocketError error) {
                      .cause());
 }
 
-// On a connection of its own, as the program's requests on a socket are sent.
+// On a connection of its own, as every request of the program is sent.
 void ServiceProbe::exchange() {
     m_connectDeadline.stop();
     m_socket.abort();

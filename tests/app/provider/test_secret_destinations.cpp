@@ -1,12 +1,8 @@
 #include "await_task.h"
-#include "core/data/repositories/network_repository.h"
-#include "core/services/dio_api_services.h"
 #include "core/services/dio_client_network.h"
-#include "core/services/dio_client_network_bucket.h"
-#include "core/services/service_locator.h"
 #include "core/services/shared_preferences_service.h"
 #include "provider/login_provider.h"
-#include "raw_http_server.h"
+#include "raw_services.h"
 #include "service_environment.h"
 #include "test_support.h"
 
@@ -46,36 +42,19 @@ private Q_SLOTS:
     void initTestCase() {
         m_env = std::make_unique<ServiceEnvironment>();
         m_env->reportConnectionKinds({"wifi"});
-        ServiceLocator& services = serviceLocatorInstance();
-        services.reset();
-        const QSslConfiguration tls = m_env->trustedTls;
-        services.registerSingleton(
-            std::make_unique<DioClientNetwork>(QtFuture::makeReadyFuture(tls)));
-        services.registerSingleton(std::make_unique<DioClientNetworkBucket>(
-            m_upload.url().toString(), QStringLiteral("upload-key"),
-            QtFuture::makeReadyFuture(tls)));
-        services.registerSingleton(std::make_unique<DioApiServices>());
-        services.registerSingleton(
-            std::make_unique<NetworkRepository>(m_capture.url(QStringLiteral("/CaptureImage")),
-                                                m_support.url(QString()), m_upload.url(QString())));
-        awaitTask(
-            client().initializeDioClientNetwork(std::nullopt, m_classification.url().toString()));
-        awaitTask(services.get<DioClientNetworkBucket>().initializeBucketDioClientNetwork());
+        m_services.registerServices();
     }
 
     void cleanupTestCase() { m_env.reset(); }
 
-    void init() {
-        for (RawHttpServer* server : {&m_classification, &m_capture, &m_support, &m_upload})
-            server->clear();
-    }
+    void init() { m_services.clear(); }
 
     void credentialOnlyOnTheSignInWhileItWaits() {
         m_holdSignIn = true;
         auto signIn = loginProvider().makeLoginRequest(kPassword, kUser);
-        QTRY_COMPARE(m_classification.heldRequests(), 1);
+        QTRY_COMPARE(m_services.classification.heldRequests(), 1);
         sendEveryOtherRequest();
-        m_classification.answerHeld(signInAnswer());
+        m_services.classification.answerHeld(signInAnswer());
         const auto signedIn = awaitTask(std::move(signIn));
         QVERIFY(signedIn && signedIn->success);
 
@@ -89,12 +68,12 @@ private Q_SLOTS:
     void tokenOnlyToTheClassificationService() {
         m_holdSignIn = false;
         awaitTask(client().initializeDioClientNetwork(QString::fromLatin1(kToken),
-                                                      m_classification.url().toString()));
+                                                      m_services.classification.url().toString()));
         awaitTask(loginProvider().makeLoginRequest(kPassword, kUser));
         sendEveryOtherRequest();
         // Where it belongs, the token went out, so that its absence elsewhere means something.
-        QCOMPARE(m_classification.requests().size(), 3);
-        for (const auto& request : m_classification.requests())
+        QCOMPARE(m_services.classification.requests().size(), 3);
+        for (const auto& request : m_services.classification.requests())
             QCOMPARE(request.header("token"), std::optional<QByteArray>(kToken));
         verifySecretsStayed();
     }
@@ -102,8 +81,9 @@ private Q_SLOTS:
 private:
     // Each of the program's requests but the sign-in, each answered.
     void sendEveryOtherRequest() {
-        const qsizetype before =
-            m_capture.requests().size() + m_support.requests().size() + m_upload.requests().size();
+        const qsizetype before = m_services.capture.requests().size() +
+                                 m_services.support.requests().size() +
+                                 m_services.upload.requests().size();
         awaitTask(loginProvider().getQuestionTranslationsApiProvider(QStringLiteral("de_DE")));
         NetworkRepository& repository = serviceLocatorInstance().get<NetworkRepository>();
         awaitTask(repository.imgCheckStatus(QStringLiteral("17")));
@@ -114,14 +94,14 @@ private:
         QCOMPARE(awaitTask(repository.uploadImageBytes("jpeg bytes", QStringLiteral("L-1"),
                                                        QStringLiteral("P1"))),
                  std::optional<int>(200));
-        QCOMPARE(m_capture.requests().size() + m_support.requests().size() +
-                     m_upload.requests().size(),
+        QCOMPARE(m_services.capture.requests().size() + m_services.support.requests().size() +
+                     m_services.upload.requests().size(),
                  before + 4);
     }
 
     QList<RawHttpServer::Request> signInRequests() const {
         QList<RawHttpServer::Request> found;
-        for (const auto& request : m_classification.requests())
+        for (const auto& request : m_services.classification.requests())
             if (request.target() == "/app/login_auth")
                 found.append(request);
         return found;
@@ -132,15 +112,15 @@ private:
     void verifySecretsStayed() const {
         QStringList leaks;
         const std::pair<const char*, const RawHttpServer*> elsewhere[] = {
-            {"the capture service", &m_capture},
-            {"the support-ticket server", &m_support},
-            {"the upload gateway", &m_upload}};
+            {"the capture service", &m_services.capture},
+            {"the support-ticket server", &m_services.support},
+            {"the upload gateway", &m_services.upload}};
         for (const auto& [name, server] : elsewhere)
             for (const QByteArray& secret : {basicCredential(), kPassword.toUtf8(), kToken})
                 if (server->received().contains(secret))
                     leaks << QStringLiteral("\"%1\" at %2")
                                  .arg(QString::fromLatin1(secret), QString::fromLatin1(name));
-        for (const auto& request : m_classification.requests()) {
+        for (const auto& request : m_services.classification.requests()) {
             if (request.target() == "/app/login_auth")
                 continue;
             for (const QByteArray& secret : {basicCredential(), kPassword.toUtf8()})
@@ -160,23 +140,23 @@ private:
     }
 
     bool m_holdSignIn = false;
-    RawHttpServer m_classification{
+    RawServices m_services{
         [this](const RawHttpServer::Request& request) -> std::optional<QByteArray> {
             if (request.target() != "/app/login_auth")
                 return classificationAnswer(request);
             if (m_holdSignIn)
                 return std::nullopt;
             return signInAnswer();
+        },
+        [](const RawHttpServer::Request&) {
+            return RawHttpServer::answer(200, R"({"success": false, "message": "Kamera aus"})");
+        },
+        [](const RawHttpServer::Request&) {
+            return RawHttpServer::answer(200, R"({"success": true, "message": "ok"})");
+        },
+        [](const RawHttpServer::Request&) {
+            return RawHttpServer::answer(200, R"({"ok": true})");
         }};
-    RawHttpServer m_capture{[](const RawHttpServer::Request&) {
-        return RawHttpServer::answer(200, R"({"success": false, "message": "Kamera aus"})");
-    }};
-    RawHttpServer m_support{[](const RawHttpServer::Request&) {
-        return RawHttpServer::answer(200, R"({"success": true, "message": "ok"})");
-    }};
-    RawHttpServer m_upload{[](const RawHttpServer::Request&) {
-        return RawHttpServer::answer(200, R"({"ok": true})");
-    }};
     std::unique_ptr<ServiceEnvironment> m_env;
     QTemporaryDir m_storage;
     SharedPreferencesService m_preferences{m_storage.filePath("prefs.ini")};

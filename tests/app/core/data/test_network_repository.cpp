@@ -63,19 +63,16 @@ private Q_SLOTS:
     }
 
     // The capture read as it arrives goes out as the buffered one did: the same request line,
-    // headers and (no) body; only the answer is asked for uncompressed.
+    // headers and (no) body, the answer asked for uncompressed.
     void streamedCaptureSendsTheSameRequest() {
         signIn();
         awaitTask(m_env->repository().getCameraImageApi());
         nlohmann::ordered_json buffered = m_env->requestLog().back();
         CaptureAnswer answer = awaitTask(m_env->repository().captureImage({300, 200}));
         nlohmann::ordered_json streamed = m_env->requestLog().back();
-        QCOMPARE(buffered["headers"]["Accept-Encoding"], "zstd, br, gzip, deflate");
         QCOMPARE(streamed["headers"]["Accept-Encoding"], "identity");
-        for (auto* request : {&buffered, &streamed}) {
-            (*request)["headers"].erase("Accept-Encoding");
+        for (auto* request : {&buffered, &streamed})
             request->erase("time");
-        }
         QCOMPARE(streamed, buffered);
 
         QCOMPARE(answer.success, std::optional<bool>(true));

@@ -8,8 +8,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QPointer>
 #include <QPromise>
 #include <QTemporaryDir>
 
@@ -30,8 +28,8 @@ QString outcomeOf(QCoro::Task<HttpResponse> request) {
     return QStringLiteral("succeeded");
 }
 
-// The bytes as they are, or as the one file of a form: a form goes over a connection of its
-// own, so every case of a table runs over both.
+// The bytes as they are, or as the one file of a form: every case of a table runs with both
+// kinds of body.
 HttpBody bodyOf(const QByteArray& bytes, bool asForm) {
     if (!asForm)
         return bytes;
@@ -268,26 +266,6 @@ private Q_SLOTS:
                  outcome);
     }
 
-    // Qt tries to send again a request whose answer was cut short, and the reply keeps the
-    // status of the answer it had begun; only a redirect's refusal is a status failure.
-    void refusedResendAfterStatus_data() {
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("200 cut short") << 200 << "connectionError";
-        QTest::newRow("500 cut short") << 500 << "connectionError";
-        QTest::newRow("307 not followed") << 307 << "badResponse";
-        QTest::newRow("308 not followed") << 308 << "badResponse";
-    }
-
-    void refusedResendAfterStatus() {
-        QFETCH(int, status);
-        QFETCH(QString, kind);
-        const HttpFailure failure = HttpFailure::fromReply(
-            QNetworkReply::ContentReSendError, QStringLiteral("resend"), std::nullopt,
-            HttpResponse{.statusCode = status, .body = {}, .data = {}});
-        QCOMPARE(HttpFailure::kindName(failure.kind()), kind);
-    }
-
     // Nothing follows a redirect: it would carry the request and its headers elsewhere.
     void redirectsAreNotFollowed_data() {
         QTest::addColumn<int>("status");
@@ -362,23 +340,19 @@ private Q_SLOTS:
     }
 
     // A client released by the code its own answer resumed (as a sign-in replaces the client
-    // that carried it) keeps its manager, and with it the reply still emitting, until the
-    // event loop is back.
-    void clientReleasedInsideItsReplyGoesLater() {
-        ManagerWatch watch;
+    // that carried it): the request's connection, still emitting, goes once the event loop is
+    // back, and the code goes on.
+    void clientReleasedInsideItsAnswer() {
         auto client = std::make_shared<HttpClient>(m_tls);
-        bool managerSeen = false;
-        bool managerAliveAfterRelease = false;
+        std::optional<int> status;
         awaitTask([&]() -> QCoro::Task<> {
-            co_await client->post(
+            const HttpResponse response = co_await client->post(
                 QStringLiteral("http://127.0.0.1:%1/CaptureImage").arg(m_simulator.capturePort()));
-            managerSeen = !watch.manager.isNull();
             client.reset();
-            managerAliveAfterRelease = !watch.manager.isNull();
+            status = response.statusCode;
         }());
-        QVERIFY(managerSeen);
-        QVERIFY(managerAliveAfterRelease);
-        QTRY_VERIFY(watch.manager.isNull());
+        QCOMPARE(status, std::optional<int>(200));
+        QTest::qWait(0);
     }
 
     void interceptorsSeeMergedHeadersAndReplaceFailures() {
@@ -453,17 +427,6 @@ private:
             QSslCertificate::fromPath(m_dir.filePath("ca.pem")).value(0)));
         QCOMPARE(tls.peerVerifyMode(), QSslSocket::VerifyPeer);
     }
-
-    // Notes the network manager that takes a new reply as its child.
-    struct ManagerWatch : QObject {
-        ManagerWatch() { QCoreApplication::instance()->installEventFilter(this); }
-        bool eventFilter(QObject* watched, QEvent* event) override {
-            if (event->type() == QEvent::ChildAdded && !manager)
-                manager = qobject_cast<QNetworkAccessManager*>(watched);
-            return false;
-        }
-        QPointer<QNetworkAccessManager> manager;
-    };
 
     QString classificationUrl() const {
         return QStringLiteral("https://127.0.0.1:%1/").arg(m_simulator.classificationPort());
