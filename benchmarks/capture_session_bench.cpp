@@ -57,7 +57,7 @@ QCoro::Task<> uploadOnFreshConnection(QByteArray photo) {
     co_await serviceLocatorInstance()
         .get<DioClientNetworkBucket>()
         .initializeBucketDioClientNetwork();
-    const auto status = co_await serviceLocatorInstance().get<NetworkRepository>().uploadImageBytes(
+    const auto status = co_await serviceLocatorInstance().get<NetworkRepository>().uploadImageDio(
         std::move(photo), QStringLiteral("BENCH-1"), QStringLiteral("P1"));
     if (status != 200)
         throw std::runtime_error("the gateway refused the upload");

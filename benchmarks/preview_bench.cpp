@@ -1,4 +1,5 @@
-// Capture answer received -> preview image ready, the program's own code against the floor of
+// Capture answer received -> preview image ready, the program's own code (the answer read in
+// pieces, the photograph decoded meanwhile, as a capture reads it) against the floor of
 // TurboJPEG decoding the same JPEG at the nearest DCT scale. With --peak-memory, instead, the
 // memory that path adds at its peak, against the JPEG's size.
 
@@ -6,26 +7,40 @@
 #include "resident_memory.h"
 #include "turbo_jpeg_floor.h"
 
-#include "core/capture/base64_text.h"
+#include "core/capture/capture_answer_reader.h"
 #include "core/capture/captured_photo.h"
-#include "core/wrapper/get_camera_img_res_wrapper.h"
-#include "core/wrapper/json_text.h"
+#include "core/capture/photo_byte_stream.h"
+#include "core/capture/streamed_photo.h"
 
+#include <QCoroTask>
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 CaptureAnswerInput input;
 
+// The pieces a connection hands over.
+constexpr qsizetype kPieceBytes = 64 * 1024;
+
+// Reads |answer| in pieces into |photo| as a capture does.
+void readAnswer(const QByteArray& answer, PhotoByteStream& photo) {
+    CaptureAnswerReader reader(photo);
+    for (qsizetype at = 0; at < answer.size(); at += kPieceBytes)
+        reader.feed(QByteArrayView(answer).sliced(at, std::min(kPieceBytes, answer.size() - at)));
+    reader.finish();
+}
+
+// What a capture does with its answer, the network left out: the reader decodes "path" into
+// a streamed photograph as the pieces come, its decoder making the preview meanwhile.
 QImage appPreview(const QByteArray& answer) {
-    auto capture = GetCameraImgResWrapper::fromJson(JsonText::parse(answer));
-    return CapturedPhoto::fromBase64(std::move(capture.path.value()),
-                                     CaptureAnswerInput::kPreviewBox)
-        .preview();
+    StreamedPhoto photo(CaptureAnswerInput::kPreviewBox);
+    readAnswer(answer, photo.bytes());
+    return QCoro::waitFor(photo.finish()).preview();
 }
 
 void floorTurboJpeg(benchmark::State& state) {
@@ -39,16 +54,14 @@ void appCapturePreview(benchmark::State& state) {
         benchmark::DoNotOptimize(appPreview(input.answer));
 }
 
-// The three steps of the path, to show where its time goes.
-void stepJsonRead(benchmark::State& state) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(GetCameraImgResWrapper::fromJson(JsonText::parse(input.answer)));
-}
-
-void stepBase64(benchmark::State& state) {
-    const std::string base64 = input.jpeg.toBase64().toStdString();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Base64Text::decode(base64));
+// The two steps of the path, to show where its time goes.
+void stepAnswerReader(benchmark::State& state) {
+    for (auto _ : state) {
+        PhotoByteStream photo;
+        readAnswer(input.answer, photo);
+        photo.close();
+        benchmark::DoNotOptimize(photo.take());
+    }
 }
 
 void stepJpegPreview(benchmark::State& state) {
@@ -88,8 +101,7 @@ int main(int argc, char** argv) {
     }
     registerBenchmark("floor_turbojpeg", floorTurboJpeg);
     registerBenchmark("app_capture_preview", appCapturePreview);
-    registerBenchmark("step_json_read", stepJsonRead);
-    registerBenchmark("step_base64", stepBase64);
+    registerBenchmark("step_answer_reader", stepAnswerReader);
     registerBenchmark("step_jpeg_preview", stepJpegPreview);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -4,12 +4,8 @@
 
 GetCameraProvider::GetCameraProvider(NetworkRepository& repository) : m_repository(repository) {}
 
-QCoro::Task<GetCameraImgResWrapper> GetCameraProvider::getCameraImageApiProvider() {
-    co_return co_await m_repository.getCameraImageApi();
-}
-
-QCoro::Task<CaptureAnswer> GetCameraProvider::captureImageProvider(QSize previewBox) {
-    co_return co_await m_repository.captureImage(previewBox);
+QCoro::Task<CaptureAnswer> GetCameraProvider::getCameraImageApiProvider(QSize previewBox) {
+    co_return co_await m_repository.getCameraImageApi(previewBox);
 }
 
 QCoro::Task<CapturedPhoto> GetCameraProvider::capturedPhotoProvider(StreamedPhoto& photo) {
@@ -18,6 +14,6 @@ QCoro::Task<CapturedPhoto> GetCameraProvider::capturedPhotoProvider(StreamedPhot
 
 QCoro::Task<std::optional<int>>
 GetCameraProvider::uploadImageDioProvider(QByteArray photo, QString lagerNumber, QString nameStem) {
-    co_return co_await m_repository.uploadImageBytes(std::move(photo), std::move(lagerNumber),
-                                                     std::move(nameStem));
+    co_return co_await m_repository.uploadImageDio(std::move(photo), std::move(lagerNumber),
+                                                   std::move(nameStem));
 }

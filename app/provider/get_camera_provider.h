@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/capture/capture_answer.h"
-#include "core/wrapper/get_camera_img_res_wrapper.h"
 #include "provider/change_notifier.h"
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -18,11 +18,9 @@ class GetCameraProvider : public ChangeNotifier {
 public:
     explicit GetCameraProvider(NetworkRepository& repository);
 
-    // The capture service's answer. Throws JsonTypeError for an answer that is no JSON object.
-    QCoro::Task<GetCameraImgResWrapper> getCameraImageApiProvider();
-    // The same answer read as it arrives, its photograph decoded meanwhile for a preview that
-    // fits |previewBox| (NetworkRepository::captureImage). Throws JsonTypeError likewise.
-    QCoro::Task<CaptureAnswer> captureImageProvider(QSize previewBox);
+    // The capture service's answer, read as it arrives, its photograph decoded meanwhile for a
+    // preview that fits |previewBox|. Throws JsonTypeError for an answer that is no record.
+    QCoro::Task<CaptureAnswer> getCameraImageApiProvider(QSize previewBox);
     // The answer's photograph decoded (NetworkRepository::capturedPhoto).
     QCoro::Task<CapturedPhoto> capturedPhotoProvider(StreamedPhoto& photo);
     // The gateway's status for |photo| filed as |nameStem|.jpg under |lagerNumber|. Throws

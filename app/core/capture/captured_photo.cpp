@@ -1,6 +1,5 @@
 #include "core/capture/captured_photo.h"
 
-#include "core/capture/base64_text.h"
 #include "core/runtime/off_thread.h"
 
 #include <QBuffer>
@@ -8,33 +7,8 @@
 
 #include <utility>
 
-namespace {
-
-QByteArray decodeBase64(const std::string& text) {
-    std::optional<QByteArray> decoded = Base64Text::decode(text);
-    if (!decoded || decoded->isEmpty())
-        throw CapturedPhotoError("the photograph is not valid Base64 text");
-    return std::move(*decoded);
-}
-
-} // namespace
-
 CapturedPhoto::CapturedPhoto(QByteArray jpeg, QImage preview, QSize fullSize)
     : m_jpeg(std::move(jpeg)), m_preview(std::move(preview)), m_fullSize(fullSize) {}
-
-QCoro::Task<CapturedPhoto> CapturedPhoto::decode(std::string base64, QSize previewBox) {
-    return runOffThread([base64 = std::move(base64), previewBox]() mutable {
-        return fromBase64(std::move(base64), previewBox);
-    });
-}
-
-CapturedPhoto CapturedPhoto::fromBase64(std::string base64, QSize previewBox) {
-    // The text goes as soon as it is decoded: it is a third larger than the photograph.
-    QByteArray jpeg = decodeBase64(std::exchange(base64, {}));
-    QSize fullSize;
-    QImage preview = decodePreview(jpeg, previewBox, &fullSize);
-    return CapturedPhoto(std::move(jpeg), std::move(preview), fullSize);
-}
 
 QCoro::Task<QImage> CapturedPhoto::previewOf(QByteArray jpeg, QSize previewBox) {
     return runOffThread(

@@ -17,15 +17,11 @@ public:
 
 // A photograph from the capture service: the camera's JPEG bytes exactly as they came, and a
 // preview decoded no larger than it is shown. The full-size picture is never held in memory.
+// Made by StreamedPhoto as the capture answer arrives.
 class CapturedPhoto {
 public:
     CapturedPhoto() = default;
 
-    // Decodes |base64| once and the JPEG into a preview that fits |previewBox| (in device
-    // pixels), on a worker thread. Throws CapturedPhotoError.
-    static QCoro::Task<CapturedPhoto> decode(std::string base64, QSize previewBox);
-    // The same work on the calling thread.
-    static CapturedPhoto fromBase64(std::string base64, QSize previewBox);
     // A new preview of the same bytes that fits |previewBox|, on a worker thread.
     static QCoro::Task<QImage> previewOf(QByteArray jpeg, QSize previewBox);
     // The same work on the calling thread. Throws CapturedPhotoError.

@@ -230,7 +230,7 @@ QCoro::Task<> IndustrialCameraFileUploadScreen::getImageFromPythonCamera() {
         throw std::logic_error("the camera screen is not inside the provider scope");
     // The answer is read as it arrives and its JPEG decoded on a worker meanwhile; the screen
     // stays responsive.
-    CaptureAnswer answer = co_await provider->captureImageProvider(m_preview->pictureBox());
+    CaptureAnswer answer = co_await provider->getCameraImageApiProvider(m_preview->pictureBox());
     if (!self || !Navigator::holdsRoute(this))
         co_return;
     if (answer.success != true) {

@@ -46,11 +46,11 @@ private Q_SLOTS:
         QTest::newRow("image check")
             << "app/image_check_desktop" << 200 << R"({"success": true, "data": {"OVP": 1}})"
             << R"(classification POST /app/image_check_desktop: answer refused: wrong types: JSON field "OVP")";
-        QTest::newRow("capture")
+        QTest::newRow("capture, not a record")
             << "CaptureImage" << 200 << "[1]"
             << "capture POST /CaptureImage: answer refused: wrong types: JSON value";
-        QTest::newRow("capture read as it arrives")
-            << "CaptureImage (streamed)" << 200 << R"({"success": true, "path": 1})"
+        QTest::newRow("capture, a field of another type")
+            << "CaptureImage" << 200 << R"({"success": true, "path": 1})"
             << R"(capture POST /CaptureImage: answer refused: wrong types: JSON field "path")";
         QTest::newRow("support")
             << "camera_web_support" << 200 << R"({"success": "yes"})"
@@ -97,10 +97,9 @@ private:
             {"app/ques_trans",
              [&] { awaitTask(login.getQuestionTranslationsApiProvider("de_DE")); }},
             {"app/image_check_desktop", [&] { awaitTask(home.getImgCheckResponse("17")); }},
-            {"CaptureImage", [&] { awaitTask(camera.getCameraImageApiProvider()); }},
-            {"CaptureImage (streamed)",
+            {"CaptureImage",
              [&] {
-                 awaitTask(camera.captureImageProvider({300, 200}));
+                 awaitTask(camera.getCameraImageApiProvider({300, 200}));
              }},
             {"camera_web_support", [&] { awaitTask(support.supportProvider("text", "subject")); }},
         };

@@ -135,7 +135,7 @@ private:
                     .get<std::string>());
         case Operation::capture:
             return QByteArray::fromStdString(
-                awaitTask(repository.getCameraImageApi()).message.value_or("no message"));
+                awaitTask(repository.getCameraImageApi({300, 200})).message.value_or("no message"));
         case Operation::support:
             return QByteArray::fromStdString(
                 awaitTask(
@@ -143,8 +143,8 @@ private:
                     .message.value_or("no message"));
         case Operation::upload:
             try {
-                const auto status = awaitTask(repository.uploadImageBytes(
-                    "jpeg", QStringLiteral("L-1"), QStringLiteral("P1")));
+                const auto status = awaitTask(
+                    repository.uploadImageDio("jpeg", QStringLiteral("L-1"), QStringLiteral("P1")));
                 return status == 200 ? kAnswered
                                      : "status " + QByteArray::number(status.value_or(0));
             } catch (const HttpFailure& failure) {

@@ -87,16 +87,15 @@ private:
         awaitTask(loginProvider().getQuestionTranslationsApiProvider(QStringLiteral("de_DE")));
         NetworkRepository& repository = serviceLocatorInstance().get<NetworkRepository>();
         awaitTask(repository.imgCheckStatus(QStringLiteral("17")));
-        awaitTask(repository.getCameraImageApi());
-        awaitTask(repository.captureImage({300, 200}));
+        awaitTask(repository.getCameraImageApi({300, 200}));
         awaitTask(repository.sendHelpAndSupportApi(QStringLiteral("Bild schwarz"),
                                                    QStringLiteral("Kamera")));
-        QCOMPARE(awaitTask(repository.uploadImageBytes("jpeg bytes", QStringLiteral("L-1"),
-                                                       QStringLiteral("P1"))),
+        QCOMPARE(awaitTask(repository.uploadImageDio("jpeg bytes", QStringLiteral("L-1"),
+                                                     QStringLiteral("P1"))),
                  std::optional<int>(200));
         QCOMPARE(m_services.capture.requests().size() + m_services.support.requests().size() +
                      m_services.upload.requests().size(),
-                 before + 4);
+                 before + 3);
     }
 
     QList<RawHttpServer::Request> signInRequests() const {

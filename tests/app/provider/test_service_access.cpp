@@ -248,7 +248,7 @@ private Q_SLOTS:
             m_env->apiServices().postRequest("app/ques_trans", ordered_json{{"locale", "de_DE"}}));
         QCOMPARE(answer, errorMap("Bad Connection Error", 502));
         QCOMPARE(m_frame->currentNotice(), "no_internet");
-        const auto capture = awaitTask(m_env->repository().getCameraImageApi());
+        const auto capture = awaitTask(m_env->repository().getCameraImageApi({300, 200}));
         QCOMPARE(capture.success, std::optional<bool>(false));
         QCOMPARE(capture.message, std::optional<std::string>("Bad Connection Error"));
         QCOMPARE(m_env->requestLog().size(), before);

@@ -7,8 +7,7 @@
 #include "core/services/dio_api_services.h"
 #include "core/services/dio_client_network_bucket.h"
 #include "core/services/service_locator.h"
-
-#include <stdexcept>
+#include "core/wrapper/get_camera_img_res_wrapper.h"
 
 NetworkRepository::NetworkRepository(QUrl captureUrl, QUrl supportBaseUrl, QUrl uploadBaseUrl)
     : m_captureUrl(std::move(captureUrl)),
@@ -24,16 +23,7 @@ nlohmann::ordered_json NetworkRepository::imgCheckBody(const QString& userId) {
     return {{"user_id", userId.toStdString()}};
 }
 
-QCoro::Task<GetCameraImgResWrapper> NetworkRepository::getCameraImageApi() {
-    co_return co_await serviceLocatorInstance().get<DioApiServices>().postRequestAndRead(
-        m_captureUrl.toString(QUrl::FullyEncoded),
-        [](nlohmann::ordered_json& json) {
-            return GetCameraImgResWrapper::fromJson(std::move(json));
-        },
-        {}, {.maxBytes = kMaxCaptureAnswerBytes});
-}
-
-QCoro::Task<CaptureAnswer> NetworkRepository::captureImage(QSize previewBox) {
+QCoro::Task<CaptureAnswer> NetworkRepository::getCameraImageApi(QSize previewBox) {
     StreamedPhoto photo(previewBox);
     CaptureAnswerReader reader(photo.bytes());
     const auto failure = co_await serviceLocatorInstance().get<DioApiServices>().postRequest(
@@ -77,16 +67,7 @@ QCoro::Task<SupportResponseWrapper> NetworkRepository::sendHelpAndSupportApi(QSt
 }
 
 QCoro::Task<std::optional<int>>
-NetworkRepository::uploadImageDio(QString base64, QString lagerNumber, QString nameStem) {
-    const std::optional<QByteArray> decoded = Base64Text::decode(base64.toLatin1());
-    if (!decoded)
-        throw std::invalid_argument("the photograph is not valid Base64 text");
-    co_return co_await uploadImageBytes(std::move(*decoded), std::move(lagerNumber),
-                                        std::move(nameStem));
-}
-
-QCoro::Task<std::optional<int>>
-NetworkRepository::uploadImageBytes(QByteArray photo, QString lagerNumber, QString nameStem) {
+NetworkRepository::uploadImageDio(QByteArray photo, QString lagerNumber, QString nameStem) {
     MultipartForm form;
     form.addFile(QStringLiteral("image"), nameStem + QStringLiteral(".jpg"), photo);
     const auto client = serviceLocatorInstance().get<DioClientNetworkBucket>().httpClient();

@@ -3,7 +3,6 @@
 #include "core/capture/capture_answer.h"
 #include "core/services/dio_api_services.h"
 #include "core/services/service_locator.h"
-#include "core/wrapper/get_camera_img_res_wrapper.h"
 #include "core/wrapper/support_response_wrapper.h"
 
 #include <QCoroTask>
@@ -34,23 +33,20 @@ public:
         return serviceLocatorInstance().get<DioApiServices>().postRequestAndRead(
             QStringLiteral("app/image_check_desktop"), std::move(read), imgCheckBody(userId));
     }
-    QCoro::Task<GetCameraImgResWrapper> getCameraImageApi();
-    // The same request, its answer read as it arrives (CaptureAnswerReader) with the photograph
-    // decoded meanwhile for a preview that fits |previewBox|: neither the answer's text nor the
-    // Base64 text is held. Throws JsonTypeError for an answer that is no object.
-    QCoro::Task<CaptureAnswer> captureImage(QSize previewBox);
+    // The capture: its answer read as it arrives (CaptureAnswerReader), the photograph decoded
+    // meanwhile for a preview that fits |previewBox|; neither the answer's text nor the Base64
+    // text is held. A failure is the error map read as the record. Throws JsonTypeError for
+    // an answer that is no record.
+    QCoro::Task<CaptureAnswer> getCameraImageApi(QSize previewBox);
     // The photograph of a capture answer, once decoded. One that cannot be decoded refuses the
     // answer: the request's log line names it and CapturedPhotoError goes on.
     QCoro::Task<CapturedPhoto> capturedPhoto(StreamedPhoto& photo);
     QCoro::Task<SupportResponseWrapper> sendHelpAndSupportApi(QString message, QString subject);
-    // The gateway's status. Throws std::invalid_argument for malformed Base64 and HttpFailure
-    // for every failure of the upload.
-    QCoro::Task<std::optional<int>> uploadImageDio(QString base64, QString lagerNumber,
+    // The gateway's status for the photograph's bytes, sent as they are: the capture answer's
+    // Base64 text was decoded once, as it arrived. Throws HttpFailure for every failure of the
+    // upload.
+    QCoro::Task<std::optional<int>> uploadImageDio(QByteArray photo, QString lagerNumber,
                                                    QString nameStem);
-    // The same with the photograph's bytes, sent as they are: the camera screen has decoded
-    // the Base64 text once already. A status other than 200 leaves the request's log line.
-    QCoro::Task<std::optional<int>> uploadImageBytes(QByteArray photo, QString lagerNumber,
-                                                     QString nameStem);
 
     // The upload address for one Lager number, the number as the one value of "lager".
     QUrl uploadUrl(const QString& lagerNumber) const;

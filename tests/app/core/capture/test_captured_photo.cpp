@@ -1,5 +1,8 @@
 #include "await_task.h"
+#include "core/capture/capture_answer_reader.h"
 #include "core/capture/captured_photo.h"
+#include "core/capture/streamed_photo.h"
+#include "core/network/answer_refused.h"
 #include "core_test_support.h"
 #include "held_workers.h"
 
@@ -21,8 +24,19 @@ QByteArray encodeImage(QSize size, const char* format) {
     return bytes;
 }
 
-std::string base64Of(const QByteArray& bytes) {
-    return bytes.toBase64().toStdString();
+// The photograph of a capture answer whose "path" is |base64|, made as a capture makes it:
+// the answer's reader puts the bytes into a streamed photograph, decoded meanwhile. Throws
+// AnswerRefused for text that is not Base64, as the reader refuses the answer.
+QCoro::Task<CapturedPhoto> photoOf(const QByteArray& base64, QSize previewBox) {
+    auto photo = std::make_shared<StreamedPhoto>(previewBox);
+    CaptureAnswerReader reader(photo->bytes());
+    const nlohmann::ordered_json path = base64.toStdString();
+    reader.feed(QByteArray::fromStdString(R"({"success": true, "message": "m", "path": )" +
+                                          path.dump() + "}"));
+    reader.finish();
+    return [](std::shared_ptr<StreamedPhoto> streamed) -> QCoro::Task<CapturedPhoto> {
+        co_return co_await streamed->finish();
+    }(std::move(photo));
 }
 
 } // namespace
@@ -44,7 +58,7 @@ private Q_SLOTS:
     void previewIsDecodedAtTheSizeItIsShown() {
         QFETCH(QSize, box);
         QFETCH(QSize, preview);
-        const CapturedPhoto photo = awaitTask(CapturedPhoto::decode(base64Of(m_jpeg), box));
+        const CapturedPhoto photo = awaitTask(photoOf(m_jpeg.toBase64(), box));
         QCOMPARE(photo.preview().size(), preview);
         QCOMPARE(photo.fullSize(), QSize(1200, 800));
         // The bytes stay the camera's, for the upload.
@@ -53,13 +67,13 @@ private Q_SLOTS:
                  QSize(1200, 800).scaled(box / 2, Qt::KeepAspectRatio).boundedTo({1200, 800}));
     }
 
-    // The work is handed to a worker: with every worker busy, the call still returns, and the
-    // photograph is decoded once a worker is free.
+    // The work is handed to other threads: the photograph to a decoder of its own, a new
+    // preview to a worker; with every worker busy the call still returns, and the preview is
+    // decoded once a worker is free.
     void decodingRunsOffTheCallingThread() {
         HeldWorkers held;
-        auto task = CapturedPhoto::decode(base64Of(m_jpeg), {300, 200});
+        auto task = photoOf(m_jpeg.toBase64(), {300, 200});
         auto larger = CapturedPhoto::previewOf(m_jpeg, {600, 400});
-        QVERIFY(!task.isReady());
         QVERIFY(!larger.isReady());
         held.release();
         QCOMPARE(awaitTask(std::move(task)).preview().size(), QSize(300, 200));
@@ -68,6 +82,7 @@ private Q_SLOTS:
 
     void whatIsNotAPhotographIsRefused_data() {
         QTest::addColumn<QByteArray>("base64");
+        QTest::addColumn<QString>("refusal");
         // Sizes that leave Base64 padding, so that dropping it is a case of its own.
         QByteArray jpeg;
         for (int width = 64; jpeg.isEmpty() || jpeg.size() % 3 == 0; ++width)
@@ -75,23 +90,39 @@ private Q_SLOTS:
         const QByteArray valid = jpeg.toBase64();
         QVERIFY(valid.contains('+') || valid.contains('/'));
         // Each Base64 row would decode to the whole JPEG if the decoder were lenient.
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("a stray last character") << valid + "Q";
-        QTest::newRow("no padding") << jpeg.toBase64(QByteArray::OmitTrailingEquals);
-        QTest::newRow("line breaks") << QByteArray(valid).insert(40, "\r\n");
-        QTest::newRow("URL alphabet") << QByteArray(valid).replace('+', '-').replace('/', '_');
-        QTest::newRow("a character outside the alphabet") << QByteArray(valid).replace(8, 1, "!");
-        QTest::newRow("text, not a JPEG") << QByteArray("hello").toBase64();
-        QTest::newRow("a PNG") << encodeImage({64, 48}, "PNG").toBase64();
-        QTest::newRow("a JPEG cut short") << jpeg.left(jpeg.size() / 2).toBase64();
+        QTest::newRow("empty") << QByteArray() << QStringLiteral("notAPhotograph");
+        QTest::newRow("a stray last character") << valid + "Q" << QStringLiteral("notBase64");
+        QTest::newRow("no padding")
+            << jpeg.toBase64(QByteArray::OmitTrailingEquals) << QStringLiteral("notBase64");
+        QTest::newRow("line breaks")
+            << QByteArray(valid).insert(40, "\r\n") << QStringLiteral("notBase64");
+        QTest::newRow("URL alphabet")
+            << QByteArray(valid).replace('+', '-').replace('/', '_') << QStringLiteral("notBase64");
+        QTest::newRow("a character outside the alphabet")
+            << QByteArray(valid).replace(8, 1, "!") << QStringLiteral("notBase64");
+        QTest::newRow("text, not a JPEG")
+            << QByteArray("hello").toBase64() << QStringLiteral("notAPhotograph");
+        QTest::newRow("a PNG") << encodeImage({64, 48}, "PNG").toBase64()
+                               << QStringLiteral("notAPhotograph");
+        QTest::newRow("a JPEG cut short")
+            << jpeg.left(jpeg.size() / 2).toBase64() << QStringLiteral("notAPhotograph");
         QTest::newRow("a JPEG header only")
-            << (jpeg.left(jpeg.indexOf("\xFF\xDA")) + "\xFF\xD9").toBase64();
+            << (jpeg.left(jpeg.indexOf("\xFF\xDA")) + "\xFF\xD9").toBase64()
+            << QStringLiteral("notAPhotograph");
     }
 
     void whatIsNotAPhotographIsRefused() {
         QFETCH(QByteArray, base64);
-        QVERIFY_THROWS_EXCEPTION(
-            CapturedPhotoError, awaitTask(CapturedPhoto::decode(base64.toStdString(), {100, 100})));
+        QFETCH(QString, refusal);
+        QString outcome = QStringLiteral("accepted");
+        try {
+            awaitTask(photoOf(base64, {100, 100}));
+        } catch (const AnswerRefused&) {
+            outcome = QStringLiteral("notBase64");
+        } catch (const CapturedPhotoError&) {
+            outcome = QStringLiteral("notAPhotograph");
+        }
+        QCOMPARE(outcome, refusal);
     }
 
 private:

@@ -53,27 +53,24 @@ private Q_SLOTS:
     // has no use for it, and any program on the machine may hold its port.
     void captureCarriesNoSession() {
         signIn();
-        const auto photo = awaitTask(m_env->repository().getCameraImageApi());
-        QCOMPARE(photo.success, std::optional<bool>(true));
-        QVERIFY(photo.path &&
-                !QByteArray::fromBase64(QByteArray::fromStdString(*photo.path)).isEmpty());
+        CaptureAnswer answer = awaitTask(m_env->repository().getCameraImageApi({300, 200}));
+        QCOMPARE(answer.success, std::optional<bool>(true));
+        QVERIFY(answer.photo && !awaitTask(answer.photo->finish()).jpeg().isEmpty());
         const auto headers = m_env->lastHeaders();
         QVERIFY(!headers.count("token"));
         QCOMPARE(headers.at("content-type"), "application/json");
     }
 
-    // The capture read as it arrives goes out as the buffered one did: the same request line,
-    // headers and (no) body, the answer asked for uncompressed.
-    void streamedCaptureSendsTheSameRequest() {
+    // A POST without body, the answer asked for uncompressed and read as it arrives, its
+    // photograph decoded meanwhile at the size it is shown.
+    void captureIsReadAsItArrives() {
         signIn();
-        awaitTask(m_env->repository().getCameraImageApi());
-        nlohmann::ordered_json buffered = m_env->requestLog().back();
-        CaptureAnswer answer = awaitTask(m_env->repository().captureImage({300, 200}));
-        nlohmann::ordered_json streamed = m_env->requestLog().back();
-        QCOMPARE(streamed["headers"]["Accept-Encoding"], "identity");
-        for (auto* request : {&buffered, &streamed})
-            request->erase("time");
-        QCOMPARE(streamed, buffered);
+        CaptureAnswer answer = awaitTask(m_env->repository().getCameraImageApi({300, 200}));
+        const nlohmann::ordered_json request = m_env->requestLog().back();
+        QCOMPARE(request["method"], "POST");
+        QCOMPARE(request["target"], "/CaptureImage");
+        QCOMPARE(request["body"], nullptr);
+        QCOMPARE(request["headers"]["Accept-Encoding"], "identity");
 
         QCOMPARE(answer.success, std::optional<bool>(true));
         QVERIFY(answer.message && answer.message->starts_with("Photo "));
@@ -92,7 +89,7 @@ private Q_SLOTS:
         NetworkRepository repository(server.url(), QUrl(), QUrl());
         const qint64 before = heapInUse();
         StdoutCapture output;
-        const CaptureAnswer answer = awaitTask(repository.captureImage({300, 200}));
+        const CaptureAnswer answer = awaitTask(repository.getCameraImageApi({300, 200}));
         const QByteArray log = output.text();
         // The connection's own buffers go with it, once the event loop is back.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -109,11 +106,11 @@ private Q_SLOTS:
 
     void captureWithTheServiceStopped() {
         m_env->simulator.stopCapture();
-        const auto photo = awaitTask(m_env->repository().getCameraImageApi());
+        const auto answer = awaitTask(m_env->repository().getCameraImageApi({300, 200}));
         m_env->simulator.startCapture();
-        QCOMPARE(photo.success, std::optional<bool>(false));
-        QCOMPARE(photo.message, std::optional<std::string>("Bad Connection Error"));
-        QVERIFY(!photo.path);
+        QCOMPARE(answer.success, std::optional<bool>(false));
+        QCOMPARE(answer.message, std::optional<std::string>("Bad Connection Error"));
+        QVERIFY(!answer.photo);
     }
 
     void supportRequestBody() {
@@ -135,8 +132,7 @@ private Q_SLOTS:
     void uploadAsTheGatewayReceivesIt() {
         QFETCH(QString, lager);
         const QByteArray photo = QByteArray("\xFF\xD8\xFF\xE0 a photograph \r\n--\x00\xFF\xD9", 24);
-        const auto status = awaitTask(
-            m_env->repository().uploadImageDio(QString::fromLatin1(photo.toBase64()), lager, "P1"));
+        const auto status = awaitTask(m_env->repository().uploadImageDio(photo, lager, "P1"));
         QCOMPARE(status, std::optional<int>(200));
 
         const auto request = m_env->requestLog().back();
@@ -165,12 +161,13 @@ private Q_SLOTS:
         notJson.status = 200;
         notJson.body = "<html>stored</html>";
         m_env->simulator.faults().set("upload", notJson);
-        const auto status = awaitTask(m_env->repository().uploadImageDio("QUJD", "L-1001", "P1"));
+        const auto status = awaitTask(m_env->repository().uploadImageDio("ABC", "L-1001", "P1"));
         QCOMPARE(status, std::optional<int>(200));
     }
 
-    // Malformed text never becomes a shorter or empty photograph.
-    void malformedPhotosAreRefusedBeforeSending_data() {
+    // Malformed text never becomes a shorter or empty photograph, so nothing is there to be
+    // uploaded.
+    void malformedPhotosNeverBecomeAPhotograph_data() {
         QTest::addColumn<QString>("base64");
         QTest::newRow("one character") << "Q";
         QTest::newRow("one character left over") << "QUJDR";
@@ -182,13 +179,19 @@ private Q_SLOTS:
         QTest::newRow("not Base64") << "no base64!";
     }
 
-    void malformedPhotosAreRefusedBeforeSending() {
+    void malformedPhotosNeverBecomeAPhotograph() {
         QFETCH(QString, base64);
-        const auto before = m_env->requestLog().size();
-        QVERIFY_THROWS_EXCEPTION(
-            std::invalid_argument,
-            awaitTask(m_env->repository().uploadImageDio(base64, "L-1", "P3")));
-        QCOMPARE(m_env->requestLog().size(), before);
+        Fault answer;
+        answer.status = 200;
+        answer.body = nlohmann::ordered_json{{"success", true},
+                                             {"message", "m"},
+                                             {"path", base64.toStdString()}}
+                          .dump();
+        m_env->simulator.faults().set("CaptureImage", answer);
+        // Refused by the answer's reader as soon as it is seen: a failed capture.
+        const CaptureAnswer capture = awaitTask(m_env->repository().getCameraImageApi({300, 200}));
+        QCOMPARE(capture.success, std::optional<bool>(false));
+        QVERIFY(!capture.photo);
     }
 
     // A connection closed before the answer is a failure for the caller, and the request is
@@ -221,12 +224,12 @@ private Q_SLOTS:
             QCOMPARE(answer.message, std::optional<std::string>("Bad Connection Error"));
             QCOMPARE(tickets.entryList(QDir::Files).size(), ticketsBefore);
         } else if (endpoint == "CaptureImage") {
-            const auto photo = awaitTask(m_env->repository().getCameraImageApi());
-            QCOMPARE(photo.success, std::optional<bool>(false));
-            QCOMPARE(photo.message, std::optional<std::string>("Bad Connection Error"));
+            const auto answer = awaitTask(m_env->repository().getCameraImageApi({300, 200}));
+            QCOMPARE(answer.success, std::optional<bool>(false));
+            QCOMPARE(answer.message, std::optional<std::string>("Bad Connection Error"));
         } else {
             try {
-                awaitTask(m_env->repository().uploadImageDio("QUJD", "Dropped", "P1"));
+                awaitTask(m_env->repository().uploadImageDio("ABC", "Dropped", "P1"));
                 QFAIL("a dropped upload succeeded");
             } catch (const HttpFailure& failure) {
                 QCOMPARE(failure.kind(), HttpFailure::Kind::connectionError);
@@ -245,14 +248,14 @@ private Q_SLOTS:
             {"success",
              true}}.dump();
         m_env->simulator.faults().set("CaptureImage", large);
-        const auto photo = awaitTask(m_env->repository().getCameraImageApi());
-        QCOMPARE(photo.success, std::optional<bool>(true));
-        QCOMPARE(photo.path->size(), std::size_t(9 * 1024 * 1024));
+        const auto answer = awaitTask(m_env->repository().getCameraImageApi({300, 200}));
+        QCOMPARE(answer.success, std::optional<bool>(true));
+        QVERIFY(answer.photo);
 
         Fault endless;
         endless.endless = true;
         m_env->simulator.faults().set("CaptureImage", endless);
-        const auto refused = awaitTask(m_env->repository().getCameraImageApi());
+        const auto refused = awaitTask(m_env->repository().getCameraImageApi({300, 200}));
         QCOMPARE(refused.success, std::optional<bool>(false));
         QCOMPARE(refused.message, std::optional<std::string>("Unexpected error occurred"));
     }
@@ -264,7 +267,7 @@ private Q_SLOTS:
         forbidden.status = 403;
         m_env->simulator.faults().set("upload", forbidden);
         try {
-            awaitTask(m_env->repository().uploadImageDio("AAAA", "L-1", "P2"));
+            awaitTask(m_env->repository().uploadImageDio("ABC", "L-1", "P2"));
             QFAIL("a 403 upload succeeded");
         } catch (const HttpFailure& failure) {
             QCOMPARE(failure.kind(), HttpFailure::Kind::badResponse);
