@@ -190,7 +190,9 @@ int ServiceCheck::runCommand(const Configuration& configuration) {
                                        .send = defaults.sendTimeout,
                                        .receive = defaults.receiveTimeout,
                                        .answer = defaults.answerTimeout,
-                                       .answerBytesPerSecond = defaults.answerBytesPerSecond});
+                                       .answerBytesPerSecond = defaults.answerBytesPerSecond,
+                                       .body = defaults.bodyTimeout,
+                                       .bodyBytesPerSecond = defaults.bodyBytesPerSecond});
     std::fputs(report(configuration, rows).toUtf8().constData(), stdout);
     std::fflush(stdout);
     return nothingFailed(rows) ? 0 : 1;

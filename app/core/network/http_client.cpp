@@ -200,7 +200,9 @@ HttpPhaseTimer::Timeouts HttpClient::timeouts() const {
             .send = m_options.sendTimeout,
             .receive = m_options.receiveTimeout,
             .answer = m_options.answerTimeout,
-            .answerBytesPerSecond = m_options.answerBytesPerSecond};
+            .answerBytesPerSecond = m_options.answerBytesPerSecond,
+            .body = m_options.bodyTimeout,
+            .bodyBytesPerSecond = m_options.bodyBytesPerSecond};
 }
 
 QCoro::Task<HttpResponse> HttpClient::completed(int status, QByteArray body, QByteArray contentType,

@@ -35,6 +35,7 @@ using HttpHeaders = std::map<QString, QString, HeaderNameLess>;
 struct HttpBaseOptions {
     QString baseUrl;
     std::chrono::milliseconds connectTimeout{30000};
+    // The longest the peer may take no byte of the request.
     std::chrono::milliseconds sendTimeout{30000};
     std::chrono::milliseconds receiveTimeout{30000};
     // The whole answer, from the request's being sent to its last byte: this long plus a
@@ -42,6 +43,12 @@ struct HttpBaseOptions {
     // answer trickled a byte at a time ends). Running out is a receive time-out.
     std::chrono::milliseconds answerTimeout{60000};
     qint64 answerBytesPerSecond = 256 * 1024;
+    // The whole request, its body sent (the send time-out above bounds a stall, the peer taking
+    // no byte): this long plus a second for every bodyBytesPerSecond of it (a 12 MB photograph
+    // at 1 Mbit/s passes, a peer that takes a byte now and then ends). Running out is a send
+    // time-out.
+    std::chrono::milliseconds bodyTimeout{60000};
+    qint64 bodyBytesPerSecond = 64 * 1024;
     // Keep the body of an answer with an error status, attached to the failure.
     bool receiveDataWhenStatusError = true;
     // The largest answer body a request takes unless it asks for another limit.

@@ -8,6 +8,24 @@ HttpPhaseTimer::HttpPhaseTimer(Timeouts timeouts, QObject* parent)
     connect(&m_timer, &QTimer::timeout, this, &HttpPhaseTimer::expired);
     m_answerTimer.setSingleShot(true);
     connect(&m_answerTimer, &QTimer::timeout, this, &HttpPhaseTimer::onAnswerTimeUp);
+    m_bodyTimer.setSingleShot(true);
+    connect(&m_bodyTimer, &QTimer::timeout, this, [this] {
+        m_phase = Phase::send;
+        m_timer.stop();
+        Q_EMIT expired();
+    });
+}
+
+void HttpPhaseTimer::enterSend(qint64 bodyBytes) {
+    enter(Phase::send);
+    m_bodyTimer.start(m_timeouts.body +
+                      std::chrono::milliseconds(
+                          bodyBytes * 1000 / std::max<qint64>(1, m_timeouts.bodyBytesPerSecond)));
+}
+
+void HttpPhaseTimer::progressed() {
+    if (m_phase == Phase::send)
+        m_timer.start(m_timeouts.send);
 }
 
 void HttpPhaseTimer::enter(Phase phase) {
@@ -16,11 +34,13 @@ void HttpPhaseTimer::enter(Phase phase) {
     case Phase::connect:
         m_timer.start(m_timeouts.connect);
         m_answerTimer.stop();
+        m_bodyTimer.stop();
         break;
     case Phase::send:
         m_timer.start(m_timeouts.send);
         break;
     case Phase::receive:
+        m_bodyTimer.stop();
         m_timer.start(m_timeouts.receive);
         if (!m_answerTimer.isActive()) {
             m_answerClock.start();
@@ -33,6 +53,7 @@ void HttpPhaseTimer::enter(Phase phase) {
 void HttpPhaseTimer::stop() {
     m_timer.stop();
     m_answerTimer.stop();
+    m_bodyTimer.stop();
 }
 
 void HttpPhaseTimer::onAnswerTimeUp() {

@@ -9,11 +9,13 @@
 #include <chrono>
 
 // The time-out of the phase a request is in: connecting, sending its body, or receiving the
-// answer. Entering a phase starts its time-out afresh, so a slow answer may go on as long as
-// it keeps coming. The whole answer is bounded besides: from the first entry into receiving
-// (after the last connecting) it must be complete within `answer` plus a second for every
-// `answerBytesPerSecond` bytes received, so that a large answer on a slow link passes while one
-// trickled a byte at a time ends. Running out of that bound is a receive time-out.
+// answer. Entering a phase starts its time-out afresh, and so does progress while sending, so
+// a slow body or a slow answer may go on as long as it keeps moving. The whole body and the
+// whole answer are bounded besides, so that a large one on a slow link passes while one
+// trickled a byte at a time ends: the body must be out within `body` plus a second for every
+// `bodyBytesPerSecond` of its bytes (a send time-out), the answer, from the first entry into
+// receiving (after the last connecting), complete within `answer` plus a second for every
+// `answerBytesPerSecond` bytes received (a receive time-out).
 class HttpPhaseTimer : public QObject {
     Q_OBJECT
 public:
@@ -24,11 +26,17 @@ public:
         std::chrono::milliseconds receive;
         std::chrono::milliseconds answer;
         qint64 answerBytesPerSecond;
+        std::chrono::milliseconds body;
+        qint64 bodyBytesPerSecond;
     };
 
     explicit HttpPhaseTimer(Timeouts timeouts, QObject* parent = nullptr);
 
+    // Sending, |bodyBytes| of the request long (its head included).
+    void enterSend(qint64 bodyBytes);
     void enter(Phase phase);
+    // The peer took more of the body: the send time-out starts afresh.
+    void progressed();
     void stop();
     // The answer's bytes received so far, which lengthen its bound.
     void setReceivedBytes(qint64 bytes) { m_receivedBytes = bytes; }
@@ -46,6 +54,7 @@ private:
     Phase m_phase = Phase::connect;
     QTimer m_timer;
     QTimer m_answerTimer;
+    QTimer m_bodyTimer;
     QElapsedTimer m_answerClock;
     qint64 m_receivedBytes = 0;
 };

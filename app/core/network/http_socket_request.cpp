@@ -95,6 +95,7 @@ void HttpSocketRequest::start(Request request) {
         bodyBytes += piece.size();
     m_pieces = std::move(request.body);
     m_pieces.prepend(requestHead(request, bodyBytes));
+    m_requestBytes = m_pieces.first().size() + bodyBytes;
     m_timer.enter(Phase::connect);
     const QString host = url.host();
     if (https)
@@ -106,7 +107,7 @@ void HttpSocketRequest::start(Request request) {
 void HttpSocketRequest::onConnected() {
     if (m_finished)
         return;
-    m_timer.enter(Phase::send);
+    m_timer.enterSend(m_requestBytes);
     writeBody();
 }
 
@@ -114,6 +115,8 @@ void HttpSocketRequest::onConnected() {
 void HttpSocketRequest::writeBody() {
     if (m_finished || m_timer.phase() != Phase::send)
         return;
+    // Called as the socket hands bytes on: the peer is taking the request.
+    m_timer.progressed();
     while (!m_pieces.isEmpty() &&
            m_socket.bytesToWrite() + m_socket.encryptedBytesToWrite() < kMaxQueuedBytes) {
         const QByteArray& piece = m_pieces.first();

@@ -59,6 +59,7 @@ private:
     // What is still to be written, and how much of the first piece already was.
     QByteArrayList m_pieces;
     qsizetype m_writtenOfFirst = 0;
+    qint64 m_requestBytes = 0;
     QByteArray m_received;
     bool m_finished = false;
     std::optional<HttpFailure> m_failure;

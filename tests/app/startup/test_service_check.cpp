@@ -27,7 +27,9 @@ const HttpPhaseTimer::Timeouts kTimeouts{.connect = std::chrono::seconds(10),
                                          .send = std::chrono::seconds(10),
                                          .receive = std::chrono::seconds(10),
                                          .answer = std::chrono::seconds(20),
-                                         .answerBytesPerSecond = 256 * 1024};
+                                         .answerBytesPerSecond = 256 * 1024,
+                                         .body = std::chrono::seconds(20),
+                                         .bodyBytesPerSecond = 64 * 1024};
 
 const ServiceCheck::Row& rowOf(const std::vector<ServiceCheck::Row>& rows, const QString& service) {
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const ServiceCheck::Row& row) {
