@@ -119,7 +119,8 @@ CertificateAuthority::CertificateAuthority(const ServerOptions& server) {
     addExtension(certificate, ca, NID_basic_constraints, "critical,CA:FALSE");
     addExtension(certificate, ca, NID_key_usage, "critical,digitalSignature");
     addExtension(certificate, ca, NID_ext_key_usage, "serverAuth");
-    addExtension(certificate, ca, NID_subject_alt_name, server.altNames.c_str());
+    if (!server.altNames.empty())
+        addExtension(certificate, ca, NID_subject_alt_name, server.altNames.c_str());
     addExtension(certificate, ca, NID_subject_key_identifier, "hash");
     addExtension(certificate, ca, NID_authority_key_identifier, "keyid:always");
     signWholeWidth(certificate, caKey_.get(), "server signature");

@@ -10,7 +10,8 @@
 // 127.0.0.1 and "localhost". Clients trust the services by trusting caPem().
 class CertificateAuthority {
 public:
-    // The server certificate's names and validity (seconds from now); tests make faulty ones.
+    // The server certificate's names and validity (seconds from now); tests make faulty ones
+    // (no alternative names: no subjectAltName at all).
     struct ServerOptions {
         std::string commonName = "127.0.0.1";
         std::string altNames = "IP:127.0.0.1,DNS:localhost";

@@ -73,15 +73,17 @@ QString causeOfSocketError(QAbstractSocket::SocketError error) {
     }
 }
 
+QString detailsOf(const QSslCertificate& certificate) {
+    if (certificate.isNull())
+        return {};
+    return QStringLiteral(" (subject \"%1\", issuer \"%2\", valid %3 to %4)")
+        .arg(certificate.subjectDisplayName(), certificate.issuerDisplayName(),
+             certificate.effectiveDate().toUTC().toString(Qt::ISODate),
+             certificate.expiryDate().toUTC().toString(Qt::ISODate));
+}
+
 QString describe(const QSslError& error) {
-    QString text = TlsProblemText::of(error.error());
-    const QSslCertificate certificate = error.certificate();
-    if (!certificate.isNull())
-        text += QStringLiteral(" (subject \"%1\", issuer \"%2\", valid %3 to %4)")
-                    .arg(certificate.subjectDisplayName(), certificate.issuerDisplayName(),
-                         certificate.effectiveDate().toUTC().toString(Qt::ISODate),
-                         certificate.expiryDate().toUTC().toString(Qt::ISODate));
-    return text;
+    return TlsProblemText::of(error.error()) + detailsOf(error.certificate());
 }
 
 } // namespace
@@ -117,6 +119,15 @@ HttpFailure HttpFailure::badStatus(HttpResponse response) {
                         QStringLiteral("the server answered with status %1").arg(status),
                         std::move(response));
     failure.m_cause = QStringLiteral("status %1").arg(status);
+    return failure;
+}
+
+HttpFailure HttpFailure::withoutSubjectAltName(const QSslCertificate& certificate) {
+    HttpFailure failure(Kind::badCertificate,
+                        QStringLiteral("the certificate names no host in a subjectAltName"));
+    failure.m_cause = QStringLiteral("TLS certificate problem: no subjectAltName, the host is "
+                                     "named in the common name alone") +
+                      detailsOf(certificate);
     return failure;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QAbstractSocket>
 #include <QList>
+#include <QSslCertificate>
 #include <QSslError>
 #include <QString>
 
@@ -34,6 +35,8 @@ public:
 
     // A whole answer with a status outside 200 to 299.
     static HttpFailure badStatus(HttpResponse response);
+    // A server certificate that names its host in its common name alone.
+    static HttpFailure withoutSubjectAltName(const QSslCertificate& certificate);
 
     // Names the certificate problems of a failed TLS handshake as the cause.
     HttpFailure& withTlsErrors(const QList<QSslError>& errors);

@@ -61,6 +61,11 @@ QByteArray requestHead(const HttpSocketRequest::Request& request, qint64 bodyByt
     return head + "\r\n";
 }
 
+bool namesItsHosts(const QSslCertificate& certificate) {
+    const auto names = certificate.subjectAlternativeNames();
+    return names.contains(QSsl::DnsEntry) || names.contains(QSsl::IpAddressEntry);
+}
+
 } // namespace
 
 HttpSocketRequest::HttpSocketRequest(const QSslConfiguration& tls,
@@ -107,6 +112,12 @@ void HttpSocketRequest::start(Request request) {
 void HttpSocketRequest::onConnected() {
     if (m_finished)
         return;
+    // A host named in the common name alone is refused, as browsers refuse it: the checked
+    // names are the subjectAltName's.
+    if (m_socket.isEncrypted() && !namesItsHosts(m_socket.peerCertificate())) {
+        finish(HttpFailure::withoutSubjectAltName(m_socket.peerCertificate()));
+        return;
+    }
     m_timer.enterSend(m_requestBytes);
     writeBody();
 }

@@ -63,6 +63,7 @@ private Q_SLOTS:
         QVERIFY(ca.open(QIODevice::WriteOnly));
         ca.write(QByteArray::fromStdString(m_expired.authority.caPem()));
         ca.write(QByteArray::fromStdString(m_wrongHost.authority.caPem()));
+        ca.write(QByteArray::fromStdString(m_commonNameOnly.authority.caPem()));
         QFile simulatorCa(m_dir.filePath("sim/ca.pem"));
         QVERIFY(simulatorCa.open(QIODevice::ReadOnly));
         ca.write(simulatorCa.readAll());
@@ -145,6 +146,13 @@ private Q_SLOTS:
                 << prefix +
                        QStringLiteral("127.0.0.1:%1 POST /x").arg(m_wrongHost.listener.port()) +
                        tlsProblem("host name", "wrong.example", "tavrel simulator CA");
+            QTest::addRow("host in the common name alone, %s", via)
+                << QStringLiteral("https://127.0.0.1:%1/x").arg(m_commonNameOnly.listener.port())
+                << QString() << int(none) << true << form
+                << prefix +
+                       QStringLiteral("127.0.0.1:%1 POST /x")
+                           .arg(m_commonNameOnly.listener.port()) +
+                       tlsProblem("no subjectAltName", "127.0.0.1", "tavrel simulator CA");
         }
     }
 
@@ -303,6 +311,7 @@ private:
     RefusingPort m_refusing;
     FaultyTlsServer m_expired{{.notBefore = -2L * 24 * 60 * 60, .notAfter = -24L * 60 * 60}};
     FaultyTlsServer m_wrongHost{{.commonName = "wrong.example", .altNames = "DNS:wrong.example"}};
+    FaultyTlsServer m_commonNameOnly{{.commonName = "127.0.0.1", .altNames = ""}};
     QSslConfiguration m_tls;
 };
 
