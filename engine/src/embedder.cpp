@@ -117,6 +117,10 @@ TavrelPluginRegistrarRef TavrelEngineGetPluginRegistrar(TavrelEngineRef engine,
     return Engine::from(engine)->registrar(pluginName ? pluginName : "");
 }
 
+void TavrelAppSetCloseHandler(TavrelEngineRef engine, TavrelVoidCallback handler, void* userData) {
+    Engine::from(engine)->setCloseHandler(handler, userData);
+}
+
 void TavrelEngineSetUncaughtErrorHandler(TavrelEngineRef, TavrelUncaughtErrorHandler handler,
                                          void* userData) {
     EngineApplication::setUncaughtErrorHandler(handler, userData);

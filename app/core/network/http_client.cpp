@@ -7,6 +7,7 @@
 #include "core/network/http_token.h"
 #include "core/network/single_send_body.h"
 #include "core/runtime/off_thread.h"
+#include "core/runtime/run_end.h"
 #include "core/wrapper/json_text.h"
 
 #include <QCoroSignal>
@@ -235,6 +236,11 @@ QCoro::Task<HttpResponse> HttpClient::sendThroughManager(WireRequest request,
     payload->setParent(reply);
     const qint64 maxAnswerBytes = answer.maxBytes.value_or(m_options.maxAnswerBytes);
     auto* watchdog = new HttpReplyWatchdog(reply, timeouts(), maxAnswerBytes, payload->size() > 0);
+    // Given up at the run's end, without an answer: nothing resumes this coroutine then.
+    QObject::connect(&RunEnd::instance(), &RunEnd::ending, reply, [reply] {
+        reply->disconnect();
+        reply->abort();
+    });
     auto tlsErrors = std::make_shared<QList<QSslError>>();
     QObject::connect(reply, &QNetworkReply::sslErrors, reply,
                      [tlsErrors](const QList<QSslError>& errors) { *tlsErrors = errors; });

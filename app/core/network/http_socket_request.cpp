@@ -1,5 +1,7 @@
 #include "core/network/http_socket_request.h"
 
+#include "core/runtime/run_end.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -81,6 +83,7 @@ HttpSocketRequest::HttpSocketRequest(const QSslConfiguration& tls,
     connect(&m_socket, &QSslSocket::readyRead, this, &HttpSocketRequest::onReadyRead);
     connect(&m_socket, &QSslSocket::disconnected, this, &HttpSocketRequest::onClosed);
     connect(&m_socket, &QSslSocket::errorOccurred, this, &HttpSocketRequest::onError);
+    connect(&RunEnd::instance(), &RunEnd::ending, this, &HttpSocketRequest::giveUp);
 }
 
 void HttpSocketRequest::start(Request request) {
@@ -180,6 +183,17 @@ void HttpSocketRequest::onError(QAbstractSocket::SocketError error) {
     if (!m_finished)
         finish(HttpFailure::fromSocket(error, m_socket.errorString(), m_socket.sslHandshakeErrors(),
                                        m_timer.phase() != Phase::connect));
+}
+
+// Whoever waits for the answer is never resumed: the run is ending, and what it would resume
+// into is going away.
+void HttpSocketRequest::giveUp() {
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_timer.stop();
+    m_pieces.clear();
+    m_socket.abort();
 }
 
 void HttpSocketRequest::finish(std::optional<HttpFailure> failure) {

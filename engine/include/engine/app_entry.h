@@ -39,6 +39,12 @@ TAVREL_ENGINE_EXPORT void TavrelEngineSetUncaughtErrorHandler(TavrelEngineRef en
                                                               TavrelUncaughtErrorHandler handler,
                                                               void* user_data);
 
+// Runs |handler| once when the view is about to be destroyed, its window closed, before any
+// widget of the application is: the application gives up the work in flight there, so that
+// nothing of it resumes into what the teardown takes away.
+TAVREL_ENGINE_EXPORT void TavrelAppSetCloseHandler(TavrelEngineRef engine,
+                                                   TavrelVoidCallback handler, void* user_data);
+
 // Ends the run as closing the host's window would, so the host exits with 0, on the next turn
 // of the event loop: for an application whose work needed no window. |root_widget| is the
 // context's.
