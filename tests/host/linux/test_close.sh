@@ -81,23 +81,24 @@ declare -A reach=(
   [upload]='photograph; hold_back upload; xdotool key Return; wait_for "upload" "upload of photograph 1 of 4"; sleep 1'
 )
 declare -A expected=(
-  [sign-in-screen]='closed during no request, on LoginScreen'
-  [home]='closed during no request, on HomeScreen'
-  [dialog]='closed during no request, on whole_photo_view'
-  [signing-in]='closed during sign-in'
-  [capture]='closed during capture of photograph 1 of 4
-photograph 1 of 4 given up while it was taken: nothing of it uploaded'
-  [upload]='closed during upload of photograph 1 of 4
-photograph 1 of 4 given up while it was uploaded as P1.jpg under L-1001: whether the gateway filed it is not known; the series ends unfinished'
+  [sign-in-screen]='run ended: closed during no request, on LoginScreen'
+  [home]='run ended: closed during no request, on HomeScreen'
+  [dialog]='run ended: closed during no request, on whole_photo_view'
+  [signing-in]='run ended: closed during sign-in'
+  [capture]='photograph 1 of 4 given up while it was taken: nothing of it uploaded
+run ended: closed during capture of photograph 1 of 4'
+  [upload]='photograph 1 of 4 given up while it was uploaded as P1.jpg under L-1001: whether the gateway filed it is not known; the series ends unfinished
+run ended: closed during upload of photograph 1 of 4'
 )
 
 for moment in "${moments[@]}"; do
   echo "-- closed: $moment"
   rm -f "$log"
-  curl -s -f --noproxy '*' -X POST "$control/__sim/reset" >/dev/null
+  curl -s -f --noproxy '*' -d '{}' "$control/__sim/reset" >/dev/null
   # A fresh start each time: signed out, at the sign-in screen.
   rm -f "$work/sim/storage/preferences.ini"
-  QT_QPA_PLATFORM=xcb "$host" --config "$work/sim/app.ini" >"$work/out" 2>&1 &
+  # LeakSanitizer is off: every exit of the host reports fontconfig's font list, a library's.
+  ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=xcb "$host" --config "$work/sim/app.ini" >"$work/out" 2>&1 &
   app_pid=$!
   wait_for "sign-in screen" 'screen: LoginScreen'
   window=$(xdotool search --onlyvisible --name '^tavrel_app$' | head -1)
