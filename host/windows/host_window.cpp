@@ -84,6 +84,11 @@ void HostWindow::keepMinimumSize(HWND window, MINMAXINFO& limits) const {
     GetClientRect(window, &client);
     const LONG frameWidth = (outer.right - outer.left) - (client.right - client.left);
     const LONG frameHeight = (outer.bottom - outer.top) - (client.bottom - client.top);
-    limits.ptMinTrackSize.x = std::max<LONG>(limits.ptMinTrackSize.x, width + frameWidth);
-    limits.ptMinTrackSize.y = std::max<LONG>(limits.ptMinTrackSize.y, height + frameHeight);
+    // Where even the application's minimum does not fit the monitor's work area, the work
+    // area wins: the window stays reachable whole, and the screens scroll.
+    const window_placement::Size minimum = window_placement::minimumWithinWorkArea(
+        {width + frameWidth, height + frameHeight},
+        workAreaOf(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)));
+    limits.ptMinTrackSize.x = std::max<LONG>(limits.ptMinTrackSize.x, minimum.width);
+    limits.ptMinTrackSize.y = std::max<LONG>(limits.ptMinTrackSize.y, minimum.height);
 }

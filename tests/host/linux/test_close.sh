@@ -65,7 +65,7 @@ to_camera() {
 photograph() {
   to_camera
   xdotool key Return
-  wait_for "photograph" 'photograph 1 of 4 shown'
+  wait_for "photograph" 'photograph 1 of'
   # "weiter" takes keys only once the photograph has been on the screen for a moment.
   sleep 1.5
 }
@@ -75,21 +75,31 @@ moments=(sign-in-screen home dialog signing-in capture upload)
 declare -A reach=(
   [sign-in-screen]=:
   [home]='sign_in; wait_for "home screen" "screen: HomeScreen"'
-  [dialog]='photograph; xdotool key space; wait_for "whole photograph" "screen: whole_photo_view"'
+  [dialog]='photograph; xdotool key space; wait_for "whole photograph" "screen: DialogBarrier"'
   [signing-in]='hold_back app/login_auth; sign_in; sleep 2'
   [capture]='to_camera; hold_back CaptureImage; xdotool key Return; sleep 2'
-  [upload]='photograph; hold_back upload; xdotool key Return; wait_for "upload" "upload of photograph 1 of 4"; sleep 1'
+  [upload]='photograph; hold_back upload; xdotool key Return; wait_for "upload" "upload of photograph 1 of"; sleep 1'
 )
+# The log file's last lines, each an extended regular expression (the simulator's queue gives
+# each moment another product, so the series' length and the Lager number vary).
 declare -A expected=(
   [sign-in-screen]='run ended: closed during no request, on LoginScreen'
   [home]='run ended: closed during no request, on HomeScreen'
-  [dialog]='run ended: closed during no request, on whole_photo_view'
+  [dialog]='run ended: closed during no request, on DialogBarrier'
   [signing-in]='run ended: closed during sign-in'
-  [capture]='photograph 1 of 4 given up while it was taken: nothing of it uploaded
-run ended: closed during capture of photograph 1 of 4'
-  [upload]='photograph 1 of 4 given up while it was uploaded as P1.jpg under L-1001: whether the gateway filed it is not known; the series ends unfinished
-run ended: closed during upload of photograph 1 of 4'
+  [capture]='photograph 1 of [0-9]+ given up while it was taken: nothing of it uploaded
+run ended: closed during capture of photograph 1 of [0-9]+'
+  [upload]='photograph 1 of [0-9]+ given up while it was uploaded as P1\.jpg under .+: whether the gateway filed it is not known; (the series ends unfinished|it was the last of the series)
+run ended: closed during upload of photograph 1 of [0-9]+'
 )
+# Whether FILE's last lines, their stamps taken off, match the PATTERNS (one a line).
+log_ends_with() { # FILE PATTERNS
+  local count pattern line
+  count=$(printf '%s\n' "$2" | wc -l)
+  while read -r pattern <&3 && read -r line <&4; do
+    [[ $line =~ ^$pattern$ ]] || { echo "expected /$pattern/, the log has: $line" >&2; return 1; }
+  done 3< <(printf '%s\n' "$2") 4< <(tail -n "$count" "$1" | tr -d '\r' | sed -E 's/^[^ ]+ //')
+}
 
 for moment in "${moments[@]}"; do
   echo "-- closed: $moment"
@@ -120,9 +130,6 @@ for moment in "${moments[@]}"; do
   app_pid=
   [ "$status" -eq 0 ] || fail "$moment: exit $status after the close"
   grep -q -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$work/out" && fail "$moment: sanitizer report"
-  lines=$(printf '%s\n' "${expected[$moment]}" | wc -l)
-  # The log file, flushed at the close, ends with the lines; each line is stamped.
-  tail -n "$lines" "$log" | sed -E 's/^[^ ]+ //' | diff <(printf '%s\n' "${expected[$moment]}") - >&2 ||
-    fail "$moment: the log file does not end as expected"
+  log_ends_with "$log" "${expected[$moment]}" || fail "$moment: the log file does not end as expected"
 done
 echo "PASS"
