@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QFuture>
 #include <QPromise>
+#include <QScreen>
 #include <QThreadPool>
 #include <QWidget>
 #include <QtMath>
@@ -174,7 +175,17 @@ void TavrelViewSetTitle(TavrelViewRef view, const char* title) {
 }
 
 void TavrelViewShow(TavrelViewRef view) {
-    reinterpret_cast<QWidget*>(view)->showNormal();
+    auto* widget = reinterpret_cast<QWidget*>(view);
+    // The size and place asked for where the screen's available area allows, else shrunk and
+    // moved into it: no part of the window under a panel or past the screen's edge.
+    if (const QScreen* screen = widget->screen()) {
+        const QRect area = screen->availableGeometry();
+        QRect placed(widget->pos(), widget->size().boundedTo(area.size()));
+        placed.moveLeft(qBound(area.left(), placed.left(), area.right() - placed.width() + 1));
+        placed.moveTop(qBound(area.top(), placed.top(), area.bottom() - placed.height() + 1));
+        widget->setGeometry(placed);
+    }
+    widget->showNormal();
 }
 
 int TavrelEngineRunLoop(void) {

@@ -82,6 +82,8 @@ TAVREL_ENGINE_EXPORT void TavrelViewGetMinimumSize(TavrelViewRef view, int* widt
 
 // Hosts without a native window of their own (Linux) let the view be the top-level window.
 TAVREL_ENGINE_EXPORT void TavrelViewSetTitle(TavrelViewRef view, const char* title);
+// Shows the view as the top-level window, shrunk and moved into its screen's available area
+// where its size or place would reach past it.
 TAVREL_ENGINE_EXPORT void TavrelViewShow(TavrelViewRef view);
 // Runs the event loop until the last window is closed; returns the loop's exit code.
 TAVREL_ENGINE_EXPORT int TavrelEngineRunLoop(void);
