@@ -24,6 +24,10 @@
 #include "provider/user_details_provider.h"
 #include "views/mobile/Screen/login_page.h"
 
+#include "engine/app_entry.h"
+
+#include <QEvent>
+
 namespace {
 
 void addStateHolders(ProviderScope& scope) {
@@ -62,7 +66,8 @@ DesktopScreen::DesktopScreen(QWidget* parent)
     theme.setColor(QPalette::ButtonText, AppColors::blue);
     setPalette(theme);
     setAutoFillBackground(true);
-    // The window that holds the screen cannot be made smaller than this.
+    // The window that holds the screen cannot be made smaller than this (see
+    // followLargestSize).
     setMinimumSize(ComponentSize::kMinimumWindowSize);
 
     // Input is followed for the whole application, dialogs and notices included.
@@ -75,6 +80,29 @@ DesktopScreen::DesktopScreen(QWidget* parent)
     navigationService().navigatorKey.attach(m_navigator);
     navigationService().makeSignInPage = [] { return new LoginPage; };
     m_navigator->pushNamed(QStringLiteral("splash"));
+}
+
+void DesktopScreen::showEvent(QShowEvent* event) {
+    // The view that holds the screen is known once it is shown in it.
+    window()->removeEventFilter(this);
+    window()->installEventFilter(this);
+    followLargestSize();
+    QWidget::showEvent(event);
+}
+
+bool DesktopScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window() && event->type() == QEvent::DynamicPropertyChange &&
+        static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() ==
+            TAVREL_VIEW_LARGEST_SIZE_PROPERTY)
+        followLargestSize();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DesktopScreen::followLargestSize() {
+    const QVariant largest = window()->property(TAVREL_VIEW_LARGEST_SIZE_PROPERTY);
+    // Where even the minimum does not fit the screen, the pages scroll instead.
+    setMinimumSize(largest.isValid() ? ComponentSize::kMinimumWindowSize.boundedTo(largest.toSize())
+                                     : ComponentSize::kMinimumWindowSize);
 }
 
 void DesktopScreen::resizeEvent(QResizeEvent* event) {

@@ -170,6 +170,13 @@ void TavrelViewGetMinimumSize(TavrelViewRef view, int* width, int* height) {
     *height = qCeil(qMax(0, logical.height()) * ratio);
 }
 
+void TavrelViewSetLargestSize(TavrelViewRef view, int width, int height) {
+    auto* widget = reinterpret_cast<QWidget*>(view);
+    const qreal ratio = widget->devicePixelRatioF();
+    widget->setProperty(TAVREL_VIEW_LARGEST_SIZE_PROPERTY,
+                        QSize(qFloor(width / ratio), qFloor(height / ratio)));
+}
+
 void TavrelViewSetTitle(TavrelViewRef view, const char* title) {
     reinterpret_cast<QWidget*>(view)->setWindowTitle(QString::fromUtf8(title));
 }
@@ -180,6 +187,7 @@ void TavrelViewShow(TavrelViewRef view) {
     // moved into it: no part of the window under a panel or past the screen's edge.
     if (const QScreen* screen = widget->screen()) {
         const QRect area = screen->availableGeometry();
+        widget->setProperty(TAVREL_VIEW_LARGEST_SIZE_PROPERTY, area.size());
         QRect placed(widget->pos(), widget->size().boundedTo(area.size()));
         placed.moveLeft(qBound(area.left(), placed.left(), area.right() - placed.width() + 1));
         placed.moveTop(qBound(area.top(), placed.top(), area.bottom() - placed.height() + 1));

@@ -39,6 +39,7 @@ bool HostWindow::onCreate() {
 
     registerPlugins(engine);
     setChildContent(static_cast<HWND>(TavrelViewGetNativeWindow(view)));
+    tellLargestSize(view);
 
     TavrelEngineSetNextFrameCallback(
         engine, [](void* self) { static_cast<HostWindow*>(self)->show(); }, this);
@@ -67,6 +68,20 @@ LRESULT HostWindow::messageHandler(HWND window, UINT message, WPARAM wparam,
         return 0;
     }
     return Win32Window::messageHandler(window, message, wparam, lparam);
+}
+
+// The view learns the largest client area this window can have on its monitor, so that the
+// application's minimum can yield to a small screen.
+void HostWindow::tellLargestSize(TavrelViewRef view) const {
+    RECT outer{};
+    const RECT client = clientArea();
+    GetWindowRect(handle(), &outer);
+    const window_placement::Rect work =
+        workAreaOf(MonitorFromWindow(handle(), MONITOR_DEFAULTTONEAREST));
+    const LONG frameWidth = (outer.right - outer.left) - (client.right - client.left);
+    const LONG frameHeight = (outer.bottom - outer.top) - (client.bottom - client.top);
+    TavrelViewSetLargestSize(view, static_cast<int>(work.width() - frameWidth),
+                             static_cast<int>(work.height() - frameHeight));
 }
 
 // The client area stays at least as large as the application's content needs; the frame

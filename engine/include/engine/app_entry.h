@@ -20,6 +20,12 @@ typedef struct {
     const char* const* argv;
 } TavrelAppContext;
 
+// The root widget's dynamic property that holds, as a QSize in logical pixels, the largest
+// size its host's window can give it on its monitor (TavrelViewSetLargestSize); unset while
+// the host names none. The application's minimum yields to it, so that its screens scroll
+// rather than being cut off where a small screen cannot hold that minimum.
+#define TAVREL_VIEW_LARGEST_SIZE_PROPERTY "tavrel_largest_size"
+
 // The application library exports this under TAVREL_APP_ENTRY_SYMBOL. A non-zero result
 // means the application could not start; the engine then refuses to create the view.
 typedef int (*TavrelAppEntry)(const TavrelAppContext* context);
