@@ -27,6 +27,7 @@
 #include "engine/app_entry.h"
 
 #include <QEvent>
+#include <QLayout>
 
 namespace {
 
@@ -103,6 +104,13 @@ void DesktopScreen::followLargestSize() {
     // Where even the minimum does not fit the screen, the pages scroll instead.
     setMinimumSize(largest.isValid() ? ComponentSize::kMinimumWindowSize.boundedTo(largest.toSize())
                                      : ComponentSize::kMinimumWindowSize);
+    // The shells between here and the view keep their sizes from before; and at once, not on
+    // the next turn: the host sizes the view right after telling it.
+    for (QWidget* shell = parentWidget(); shell && !shell->isWindow();
+         shell = shell->parentWidget())
+        shell->updateGeometry();
+    if (QLayout* layout = window()->layout())
+        layout->activate();
 }
 
 void DesktopScreen::resizeEvent(QResizeEvent* event) {
