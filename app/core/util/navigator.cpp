@@ -1,7 +1,7 @@
 #include "core/util/navigator.h"
 
-#include "core/util/logger_util.h"
 #include "core/runtime/run_end.h"
+#include "core/util/logger_util.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>

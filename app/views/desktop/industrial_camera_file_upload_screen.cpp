@@ -2,6 +2,7 @@
 
 #include "core/constants/app_colors.h"
 #include "core/runtime/async_task.h"
+#include "core/runtime/run_end.h"
 #include "core/util/component/alert_util.h"
 #include "core/util/component/button_component_desktop.h"
 #include "core/util/component/icon_button_component.h"
@@ -14,7 +15,6 @@
 #include "core/util/logger_util.h"
 #include "core/util/navigator.h"
 #include "core/util/route.h"
-#include "core/runtime/run_end.h"
 #include "platform/provider_scope.h"
 #include "provider/get_camera_provider.h"
 #include "views/desktop/camera/capture_tile.h"
