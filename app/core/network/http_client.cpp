@@ -198,6 +198,8 @@ QCoro::Task<HttpResponse> HttpClient::sendOverOwnConnection(WireRequest request,
     exchange->start(std::move(request));
     if (!exchange->isFinished())
         co_await qCoro(exchange.get(), &HttpSocketRequest::finished);
+    if (RunEnd::hasEnded())
+        co_await RunEnd::Parked();
     const HttpAnswerParser& reply = exchange->answer();
     if (reply.state() == HttpAnswerParser::State::tooLarge)
         refuseLargeAnswer(maxAnswerBytes);
@@ -236,16 +238,15 @@ QCoro::Task<HttpResponse> HttpClient::sendThroughManager(WireRequest request,
     payload->setParent(reply);
     const qint64 maxAnswerBytes = answer.maxBytes.value_or(m_options.maxAnswerBytes);
     auto* watchdog = new HttpReplyWatchdog(reply, timeouts(), maxAnswerBytes, payload->size() > 0);
-    // Given up at the run's end, without an answer: nothing resumes this coroutine then.
-    QObject::connect(&RunEnd::instance(), &RunEnd::ending, reply, [reply] {
-        reply->disconnect();
-        reply->abort();
-    });
+    QObject::connect(&RunEnd::instance(), &RunEnd::ending, reply, &QNetworkReply::abort);
     auto tlsErrors = std::make_shared<QList<QSslError>>();
     QObject::connect(reply, &QNetworkReply::sslErrors, reply,
                      [tlsErrors](const QList<QSslError>& errors) { *tlsErrors = errors; });
     if (!reply->isFinished())
         co_await qCoro(reply, &QNetworkReply::finished);
+    // The run has ended: nothing goes on into what the closing takes down.
+    if (RunEnd::hasEnded())
+        co_await RunEnd::Parked();
     // Resumed inside the reply's finished signal: it may only go later.
     reply->deleteLater();
 

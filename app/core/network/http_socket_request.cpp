@@ -185,15 +185,9 @@ void HttpSocketRequest::onError(QAbstractSocket::SocketError error) {
                                        m_timer.phase() != Phase::connect));
 }
 
-// Whoever waits for the answer is never resumed: the run is ending, and what it would resume
-// into is going away.
 void HttpSocketRequest::giveUp() {
-    if (m_finished)
-        return;
-    m_finished = true;
-    m_timer.stop();
-    m_pieces.clear();
-    m_socket.abort();
+    if (!m_finished)
+        finish(HttpFailure(Kind::cancel, QStringLiteral("the run ended")));
 }
 
 void HttpSocketRequest::finish(std::optional<HttpFailure> failure) {

@@ -35,7 +35,7 @@ public:
                       qint64 maxAnswerBytes, HttpBodyReader* bodyReader = nullptr);
 
     // May finish at once, for an address it cannot reach. One in flight when the run ends
-    // (RunEnd) is given up and never finishes.
+    // (RunEnd) finishes then, cancelled.
     void start(Request request);
     bool isFinished() const { return m_finished; }
     // Once finished: the answer as far as it was read, and what failed, if anything did. An

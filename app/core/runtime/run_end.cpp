@@ -12,13 +12,15 @@ namespace {
 
 struct State {
     std::vector<const RunEnd::Activity*> activities;
+    std::vector<std::coroutine_handle<>> parked;
     QString screen;
     bool ended = false;
 };
 
+// Never destroyed: the parked coroutines stay reachable to the process's very end.
 State& state() {
-    static State instance;
-    return instance;
+    static State* const instance = new State;
+    return *instance;
 }
 
 } // namespace
@@ -31,6 +33,10 @@ RunEnd::Activity::Activity(QString what, QString fate)
 RunEnd::Activity::~Activity() {
     auto& activities = state().activities;
     activities.erase(std::remove(activities.begin(), activities.end(), this), activities.end());
+}
+
+void RunEnd::Parked::await_suspend(std::coroutine_handle<> coroutine) const {
+    state().parked.push_back(coroutine);
 }
 
 RunEnd& RunEnd::instance() {
