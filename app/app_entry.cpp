@@ -2,6 +2,7 @@
 #include "core/runtime/async_task.h"
 #include "core/runtime/console_streams.h"
 #include "core/runtime/log_file_sink.h"
+#include "core/runtime/run_end.h"
 #include "core/runtime/run_log.h"
 #include "core/storage/storage_folder_lock.h"
 #include "core/util/logger_util.h"
@@ -105,6 +106,10 @@ extern "C" TAVREL_APP_EXPORT int tavrel_app_main(const TavrelAppContext* context
         RunLog::ended(QStringLiteral("crashed: an error nobody handled ended the program"));
         std::abort();
     });
+    // Closing the window ends the run: what was in flight is given up and named in the log.
+    if (context->engine)
+        TavrelAppSetCloseHandler(
+            context->engine, [](void*) { RunEnd::end(); }, nullptr);
     for (const QString& line : std::as_const(startup.configuration.ignored))
         LoggerUtil::logs(QStringLiteral("configuration: ignored ") + line);
 

@@ -24,6 +24,11 @@
 #include "provider/user_details_provider.h"
 #include "views/mobile/Screen/login_page.h"
 
+#include "engine/app_entry.h"
+
+#include <QEvent>
+#include <QLayout>
+
 namespace {
 
 void addStateHolders(ProviderScope& scope) {
@@ -62,7 +67,8 @@ DesktopScreen::DesktopScreen(QWidget* parent)
     theme.setColor(QPalette::ButtonText, AppColors::blue);
     setPalette(theme);
     setAutoFillBackground(true);
-    // The window that holds the screen cannot be made smaller than this.
+    // The window that holds the screen cannot be made smaller than this (see
+    // followLargestSize).
     setMinimumSize(ComponentSize::kMinimumWindowSize);
 
     // Input is followed for the whole application, dialogs and notices included.
@@ -75,6 +81,36 @@ DesktopScreen::DesktopScreen(QWidget* parent)
     navigationService().navigatorKey.attach(m_navigator);
     navigationService().makeSignInPage = [] { return new LoginPage; };
     m_navigator->pushNamed(QStringLiteral("splash"));
+}
+
+void DesktopScreen::showEvent(QShowEvent* event) {
+    // The view that holds the screen is known once it is shown in it.
+    window()->removeEventFilter(this);
+    window()->installEventFilter(this);
+    followLargestSize();
+    QWidget::showEvent(event);
+}
+
+bool DesktopScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window() && event->type() == QEvent::DynamicPropertyChange &&
+        static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() ==
+            TAVREL_VIEW_LARGEST_SIZE_PROPERTY)
+        followLargestSize();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DesktopScreen::followLargestSize() {
+    const QVariant largest = window()->property(TAVREL_VIEW_LARGEST_SIZE_PROPERTY);
+    // Where even the minimum does not fit the screen, the pages scroll instead.
+    setMinimumSize(largest.isValid() ? ComponentSize::kMinimumWindowSize.boundedTo(largest.toSize())
+                                     : ComponentSize::kMinimumWindowSize);
+    // The shells between here and the view keep their sizes from before; and at once, not on
+    // the next turn: the host sizes the view right after telling it.
+    for (QWidget* shell = parentWidget(); shell && !shell->isWindow();
+         shell = shell->parentWidget())
+        shell->updateGeometry();
+    if (QLayout* layout = window()->layout())
+        layout->activate();
 }
 
 void DesktopScreen::resizeEvent(QResizeEvent* event) {

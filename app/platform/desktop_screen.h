@@ -20,9 +20,14 @@ public:
     NoticeArea* noticeArea() const { return m_noticeArea; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // The window's minimum, yielding to the largest size the host can give the view.
+    void followLargestSize();
+
     ProviderScope* m_providers;
     Navigator* m_navigator;
     NoticeArea* m_noticeArea;

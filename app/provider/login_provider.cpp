@@ -2,6 +2,7 @@
 
 #include "app_config.h"
 #include "core/network/http_failure.h"
+#include "core/runtime/run_end.h"
 #include "core/services/dio_api_services.h"
 #include "core/services/dio_client_network.h"
 #include "core/services/dio_client_network_bucket.h"
@@ -31,6 +32,7 @@ LoginProvider::makeLoginRequest(QString password, QString userName) {
     HttpHeaders headers{{QStringLiteral("Authorization"),
                          QStringLiteral("Basic ") + QString::fromLatin1(credentials)}};
     try {
+        const RunEnd::Activity signingIn(QStringLiteral("sign-in"), {});
         co_return co_await m_apiServices.postRequestAndRead(
             QStringLiteral("app/login_auth"),
             [](const nlohmann::ordered_json& json) {

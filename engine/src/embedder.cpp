@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QFuture>
 #include <QPromise>
+#include <QScreen>
 #include <QThreadPool>
 #include <QWidget>
 #include <QtMath>
@@ -117,6 +118,10 @@ TavrelPluginRegistrarRef TavrelEngineGetPluginRegistrar(TavrelEngineRef engine,
     return Engine::from(engine)->registrar(pluginName ? pluginName : "");
 }
 
+void TavrelAppSetCloseHandler(TavrelEngineRef engine, TavrelVoidCallback handler, void* userData) {
+    Engine::from(engine)->setCloseHandler(handler, userData);
+}
+
 void TavrelEngineSetUncaughtErrorHandler(TavrelEngineRef, TavrelUncaughtErrorHandler handler,
                                          void* userData) {
     EngineApplication::setUncaughtErrorHandler(handler, userData);
@@ -165,12 +170,30 @@ void TavrelViewGetMinimumSize(TavrelViewRef view, int* width, int* height) {
     *height = qCeil(qMax(0, logical.height()) * ratio);
 }
 
+void TavrelViewSetLargestSize(TavrelViewRef view, int width, int height) {
+    auto* widget = reinterpret_cast<QWidget*>(view);
+    const qreal ratio = widget->devicePixelRatioF();
+    widget->setProperty(TAVREL_VIEW_LARGEST_SIZE_PROPERTY,
+                        QSize(qFloor(width / ratio), qFloor(height / ratio)));
+}
+
 void TavrelViewSetTitle(TavrelViewRef view, const char* title) {
     reinterpret_cast<QWidget*>(view)->setWindowTitle(QString::fromUtf8(title));
 }
 
 void TavrelViewShow(TavrelViewRef view) {
-    reinterpret_cast<QWidget*>(view)->showNormal();
+    auto* widget = reinterpret_cast<QWidget*>(view);
+    // The size and place asked for where the screen's available area allows, else shrunk and
+    // moved into it: no part of the window under a panel or past the screen's edge.
+    if (const QScreen* screen = widget->screen()) {
+        const QRect area = screen->availableGeometry();
+        widget->setProperty(TAVREL_VIEW_LARGEST_SIZE_PROPERTY, area.size());
+        QRect placed(widget->pos(), widget->size().boundedTo(area.size()));
+        placed.moveLeft(qBound(area.left(), placed.left(), area.right() - placed.width() + 1));
+        placed.moveTop(qBound(area.top(), placed.top(), area.bottom() - placed.height() + 1));
+        widget->setGeometry(placed);
+    }
+    widget->showNormal();
 }
 
 int TavrelEngineRunLoop(void) {

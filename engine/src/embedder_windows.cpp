@@ -22,13 +22,15 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
 namespace {
 
 // Tells Qt that the host has made the view's native window a child of |host|, so Qt gives it
 // child styles and client coordinates. Done when the host is first shown: until then the view
 // stays hidden and draws off screen, which is how the host's first frame gets drawn at all.
-void embedInHost(QWidget* view, HWND host) {
+void embedInHost(ViewController& controller, HWND host) {
+    QWidget* view = controller.view();
     QWindow* window = view->windowHandle();
     if (window == nullptr || window->parent() != nullptr)
         return;
@@ -37,14 +39,12 @@ void embedInHost(QWidget* view, HWND host) {
     if (GetAncestor(reinterpret_cast<HWND>(view->winId()), GA_PARENT) != host)
         return;
     QWindow* hostWindow = QWindow::fromWinId(reinterpret_cast<WId>(host));
+    controller.keepHostWindow(std::unique_ptr<QWindow>(hostWindow));
     window->setParent(hostWindow);
     // The host has already set the parent, so Qt sees no change and keeps the pop-up's style;
     // new window flags make it style the window again, now as a child (which has no frame
     // whatever the flags say).
     window->setFlags(window->flags() & ~Qt::FramelessWindowHint);
-    // A widget deletes its native window before it reports being destroyed, so the wrapper of
-    // the host (which never destroys the host itself) has no children left by then.
-    QObject::connect(view, &QObject::destroyed, [hostWindow] { delete hostWindow; });
     view->show();
     // Restyling and showing keep the widget's idea of its place, which was on the screen and
     // inside a frame: fill the client area again.
@@ -74,9 +74,9 @@ GetDpiForMonitorFunction perMonitorDpi() {
 bool TavrelViewControllerHandleTopLevelWindowProc(TavrelViewControllerRef controller, void* hwnd,
                                                   unsigned int message, uintptr_t wparam, intptr_t,
                                                   intptr_t*) {
-    QWidget* view = ViewController::from(controller)->view();
-    if (view != nullptr && message == WM_SHOWWINDOW && wparam != 0)
-        embedInHost(view, static_cast<HWND>(hwnd));
+    ViewController* self = ViewController::from(controller);
+    if (self->view() != nullptr && message == WM_SHOWWINDOW && wparam != 0)
+        embedInHost(*self, static_cast<HWND>(hwnd));
     // Qt handles the view's own messages in the view's window; the host's stay with the host.
     return false;
 }

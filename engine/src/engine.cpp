@@ -16,6 +16,15 @@ void Engine::addNextFrameCallback(TavrelVoidCallback callback, void* userData) {
     m_frameCallbacks.push_back({callback, userData});
 }
 
+void Engine::setCloseHandler(TavrelVoidCallback handler, void* userData) {
+    m_closeHandler = {handler, userData};
+}
+
+void Engine::viewClosing() {
+    if (const FrameCallback handler = std::exchange(m_closeHandler, {}); handler.callback)
+        handler.callback(handler.userData);
+}
+
 void Engine::frameRendered() {
     // A callback may register the next one; it waits for the following frame.
     const auto callbacks = std::exchange(m_frameCallbacks, {});

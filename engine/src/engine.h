@@ -27,6 +27,9 @@ public:
     TavrelPluginRegistrarRef registrar(const std::string& pluginName);
 
     void addNextFrameCallback(TavrelVoidCallback callback, void* userData);
+    void setCloseHandler(TavrelVoidCallback handler, void* userData);
+    // Called once, before the view is destroyed.
+    void viewClosing();
     // Called after the view has drawn a frame.
     void frameRendered();
 
@@ -49,6 +52,7 @@ private:
     Messenger m_messenger;
     std::map<std::string, std::unique_ptr<Registrar>> m_registrars;
     std::vector<FrameCallback> m_frameCallbacks;
+    FrameCallback m_closeHandler{nullptr, nullptr};
 
     friend TavrelMessengerRef TavrelPluginRegistrarGetMessenger(TavrelPluginRegistrarRef);
 };

@@ -12,8 +12,18 @@ ViewController::ViewController(std::unique_ptr<Engine> engine, QWidget* view)
     m_view->installEventFilter(this);
 }
 
+// The application first, while everything it knows is still there; then the view with every
+// widget in it; then the wrapper of the host's window, whose children the view's window is
+// among while it lives (deleted first, it would take that window along under the view); the
+// engine, which the application may have used to its end, last.
 ViewController::~ViewController() {
+    m_engine->viewClosing();
     delete m_view.data();
+    m_hostWindow.reset();
+}
+
+void ViewController::keepHostWindow(std::unique_ptr<QWindow> hostWindow) {
+    m_hostWindow = std::move(hostWindow);
 }
 
 std::unique_ptr<ViewController> ViewController::create(int width, int height,
@@ -113,5 +123,9 @@ bool ViewController::eventFilter(QObject* watched, QEvent* event) {
             m_engine->frameRendered();
         });
     }
+    // A view that is the top-level window closes before the loop ends and the host destroys
+    // it: the application hears of it while the loop still runs.
+    if (watched == m_view && event->type() == QEvent::Close)
+        m_engine->viewClosing();
     return QObject::eventFilter(watched, event);
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <chrono>
 #include <memory>
@@ -23,6 +24,9 @@ public:
 
     Engine& engine() { return *m_engine; }
     QWidget* view() { return m_view; }
+    // Keeps the wrapper of the host's native window the view was made a child of, to delete
+    // it after the view.
+    void keepHostWindow(std::unique_ptr<QWindow> hostWindow);
     void forceRedraw();
 
     // How long the first frame waits for the application's interface before the view is drawn
@@ -46,6 +50,7 @@ private:
 
     std::unique_ptr<Engine> m_engine;
     QPointer<QWidget> m_view;
+    std::unique_ptr<QWindow> m_hostWindow;
     bool m_frameNotificationPending = false;
     bool m_awaitingContent = false;
     bool m_redrawRequested = false;

@@ -39,6 +39,7 @@ bool HostWindow::onCreate() {
 
     registerPlugins(engine);
     setChildContent(static_cast<HWND>(TavrelViewGetNativeWindow(view)));
+    tellLargestSize(view);
 
     TavrelEngineSetNextFrameCallback(
         engine, [](void* self) { static_cast<HostWindow*>(self)->show(); }, this);
@@ -69,6 +70,20 @@ LRESULT HostWindow::messageHandler(HWND window, UINT message, WPARAM wparam,
     return Win32Window::messageHandler(window, message, wparam, lparam);
 }
 
+// The view learns the largest client area this window can have on its monitor, so that the
+// application's minimum can yield to a small screen.
+void HostWindow::tellLargestSize(TavrelViewRef view) const {
+    RECT outer{};
+    const RECT client = clientArea();
+    GetWindowRect(handle(), &outer);
+    const window_placement::Rect work =
+        workAreaOf(MonitorFromWindow(handle(), MONITOR_DEFAULTTONEAREST));
+    const LONG frameWidth = (outer.right - outer.left) - (client.right - client.left);
+    const LONG frameHeight = (outer.bottom - outer.top) - (client.bottom - client.top);
+    TavrelViewSetLargestSize(view, static_cast<int>(work.width() - frameWidth),
+                             static_cast<int>(work.height() - frameHeight));
+}
+
 // The client area stays at least as large as the application's content needs; the frame
 // around it is taken as it is now, so the DPI and the style count as they are.
 void HostWindow::keepMinimumSize(HWND window, MINMAXINFO& limits) const {
@@ -84,6 +99,11 @@ void HostWindow::keepMinimumSize(HWND window, MINMAXINFO& limits) const {
     GetClientRect(window, &client);
     const LONG frameWidth = (outer.right - outer.left) - (client.right - client.left);
     const LONG frameHeight = (outer.bottom - outer.top) - (client.bottom - client.top);
-    limits.ptMinTrackSize.x = std::max<LONG>(limits.ptMinTrackSize.x, width + frameWidth);
-    limits.ptMinTrackSize.y = std::max<LONG>(limits.ptMinTrackSize.y, height + frameHeight);
+    // Where even the application's minimum does not fit the monitor's work area, the work
+    // area wins: the window stays reachable whole, and the screens scroll.
+    const window_placement::Size minimum = window_placement::minimumWithinWorkArea(
+        {width + frameWidth, height + frameHeight},
+        workAreaOf(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)));
+    limits.ptMinTrackSize.x = std::max<LONG>(limits.ptMinTrackSize.x, minimum.width);
+    limits.ptMinTrackSize.y = std::max<LONG>(limits.ptMinTrackSize.y, minimum.height);
 }

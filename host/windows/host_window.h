@@ -21,6 +21,7 @@ protected:
 
 private:
     void keepMinimumSize(HWND window, MINMAXINFO& limits) const;
+    void tellLargestSize(TavrelViewRef view) const;
 
     struct ControllerDeleter {
         void operator()(TavrelViewControllerRef controller) const {

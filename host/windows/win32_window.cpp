@@ -2,9 +2,11 @@
 
 #include "engine/embedder.h"
 #include "resources/resource.h"
+#include "window_placement.h"
 
 #include <dwmapi.h>
 
+#include <climits>
 #include <utility>
 
 namespace {
@@ -61,6 +63,14 @@ void enableNonClientDpiScaling(HWND window) {
 
 } // namespace
 
+window_placement::Rect workAreaOf(HMONITOR monitor) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetMonitorInfoW(monitor, &info))
+        return {LONG_MIN / 2, LONG_MIN / 2, LONG_MAX / 2, LONG_MAX / 2};
+    return {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+}
+
 Win32Window::Win32Window() {
     ++liveWindows;
 }
@@ -78,10 +88,14 @@ bool Win32Window::create(const std::wstring& title, const Point& origin, const S
     HMONITOR monitor = MonitorFromPoint(target, MONITOR_DEFAULTTONEAREST);
     const double scale = TavrelGetDpiForMonitor(monitor) / 96.0;
 
-    HWND window = CreateWindowW(windowClass, title.c_str(), WS_OVERLAPPEDWINDOW,
-                                scaled(origin.x, scale), scaled(origin.y, scale),
-                                scaled(size.width, scale), scaled(size.height, scale), nullptr,
-                                nullptr, GetModuleHandleW(nullptr), this);
+    const int left = scaled(origin.x, scale);
+    const int top = scaled(origin.y, scale);
+    const window_placement::Rect placed = window_placement::fitIntoWorkArea(
+        {left, top, left + scaled(size.width, scale), top + scaled(size.height, scale)},
+        workAreaOf(monitor));
+    HWND window = CreateWindowW(windowClass, title.c_str(), WS_OVERLAPPEDWINDOW, placed.left,
+                                placed.top, placed.width(), placed.height(), nullptr, nullptr,
+                                GetModuleHandleW(nullptr), this);
     if (window == nullptr)
         return false;
     updateTheme();

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "window_placement.h"
+
 #include <windows.h>
 
 #include <string>
+
+// The part of |monitor| that windows may cover (without the taskbar); unbounded when the system
+// cannot tell.
+window_placement::Rect workAreaOf(HMONITOR monitor);
 
 // A top-level window that scales with the DPI of its monitor, follows the user's light or
 // dark preference in its title bar, and hosts one child window as its content.
@@ -23,8 +29,9 @@ public:
     Win32Window& operator=(const Win32Window&) = delete;
 
     // Creates the native window hidden, at |origin| and |size| in logical pixels scaled by
-    // the DPI of the monitor nearest to |origin|. Returns whether the window and its
-    // content could be created.
+    // the DPI of the monitor nearest to |origin|, shrunk and moved into that monitor's work
+    // area where it would not fit. Returns whether the window and its content could be
+    // created.
     bool create(const std::wstring& title, const Point& origin, const Size& size);
     void show();
     // Runs the destruction hook and releases the native window.

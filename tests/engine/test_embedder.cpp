@@ -108,6 +108,18 @@ private Q_SLOTS:
         TavrelViewControllerDestroy(controller);
     }
 
+    // The application hears of the close while its interface is still whole.
+    void applicationToldOfTheCloseBeforeItsInterfaceGoes() {
+        TavrelViewControllerRef controller =
+            TavrelViewControllerCreate(1280, 720, createEngine(TAVREL_INTERFACE_APP, {"0"}));
+        QVERIFY(controller);
+        auto* view = reinterpret_cast<QWidget*>(TavrelViewControllerGetView(controller));
+        QTRY_VERIFY(view->findChild<QWidget*>("interface"));
+        qApp->setProperty("closedWithInterface", QVariant());
+        TavrelViewControllerDestroy(controller);
+        QCOMPARE(qApp->property("closedWithInterface"), QVariant(true));
+    }
+
     // The first frame is the application's interface: the host shows no empty window first,
     // unless the application puts nothing into the view for a long while.
     void firstFrameWaitsForTheApplicationsInterface() {

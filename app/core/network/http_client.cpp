@@ -5,6 +5,7 @@
 #include "core/network/http_socket_request.h"
 #include "core/network/http_token.h"
 #include "core/runtime/off_thread.h"
+#include "core/runtime/run_end.h"
 #include "core/wrapper/json_text.h"
 
 #include <QCoroSignal>
@@ -172,6 +173,8 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequestOptions request, HttpBody 
     exchange->start(std::move(wire));
     if (!exchange->isFinished())
         co_await qCoro(exchange.get(), &HttpSocketRequest::finished);
+    if (RunEnd::hasEnded())
+        co_await RunEnd::Parked();
     const HttpAnswerParser& reply = exchange->answer();
     if (reply.state() == HttpAnswerParser::State::tooLarge)
         refuseLargeAnswer(maxAnswerBytes);

@@ -1,5 +1,7 @@
 #include "core/network/http_socket_request.h"
 
+#include "core/runtime/run_end.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -86,6 +88,7 @@ HttpSocketRequest::HttpSocketRequest(const QSslConfiguration& tls,
     connect(&m_socket, &QSslSocket::readyRead, this, &HttpSocketRequest::onReadyRead);
     connect(&m_socket, &QSslSocket::disconnected, this, &HttpSocketRequest::onClosed);
     connect(&m_socket, &QSslSocket::errorOccurred, this, &HttpSocketRequest::onError);
+    connect(&RunEnd::instance(), &RunEnd::ending, this, &HttpSocketRequest::giveUp);
 }
 
 void HttpSocketRequest::start(Request request) {
@@ -194,6 +197,11 @@ void HttpSocketRequest::onError(QAbstractSocket::SocketError error) {
     if (!m_finished)
         finish(HttpFailure::fromSocket(error, m_socket.errorString(), m_socket.sslHandshakeErrors(),
                                        m_timer.phase() != Phase::connect));
+}
+
+void HttpSocketRequest::giveUp() {
+    if (!m_finished)
+        finish(HttpFailure(Kind::cancel, QStringLiteral("the run ended")));
 }
 
 void HttpSocketRequest::finish(std::optional<HttpFailure> failure) {

@@ -34,7 +34,8 @@ public:
     HttpSocketRequest(const QSslConfiguration& tls, HttpPhaseTimer::Timeouts timeouts,
                       qint64 maxAnswerBytes, HttpBodyReader* bodyReader = nullptr);
 
-    // May finish at once, for an address it cannot reach.
+    // May finish at once, for an address it cannot reach. One in flight when the run ends
+    // (RunEnd) finishes then, cancelled.
     void start(Request request);
     bool isFinished() const { return m_finished; }
     // Once finished: the answer as far as it was read, and what failed, if anything did. An
@@ -51,6 +52,7 @@ private:
     void onReadyRead();
     void onClosed();
     void onError(QAbstractSocket::SocketError error);
+    void giveUp();
     void finish(std::optional<HttpFailure> failure = std::nullopt);
 
     QSslSocket m_socket;

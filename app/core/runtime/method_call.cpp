@@ -1,6 +1,7 @@
 #include "core/runtime/method_call.h"
 
 #include "core/runtime/engine_binding.h"
+#include "core/runtime/run_end.h"
 
 #include <QCoroFuture>
 #include <QFuture>
@@ -12,6 +13,9 @@ QCoro::Task<tavrel::MethodReply> invokeMethod(const QString& channel, const QStr
                                               const nlohmann::json& args) {
     if (!EngineBinding::messenger())
         co_return tavrel::MethodReply::failure("missing_plugin", "no engine messenger");
+    // The engine and its messenger go with the window once the run has ended.
+    if (RunEnd::hasEnded())
+        co_return tavrel::MethodReply::failure("missing_plugin", "the run has ended");
     auto promise = std::make_shared<QPromise<tavrel::MethodReply>>();
     promise->start();
     QFuture<tavrel::MethodReply> future = promise->future();

@@ -1,5 +1,6 @@
 #include "core/util/navigator.h"
 
+#include "core/runtime/run_end.h"
 #include "core/util/logger_util.h"
 
 #include <QApplication>
@@ -168,6 +169,7 @@ void Navigator::logTopRoute() {
     if (name == m_loggedTop)
         return;
     m_loggedTop = name;
+    RunEnd::setScreen(name);
     LoggerUtil::logs(QStringLiteral("screen: ") + (name.isEmpty() ? QStringLiteral("none") : name));
 }
 

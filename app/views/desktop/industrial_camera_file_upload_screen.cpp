@@ -2,6 +2,7 @@
 
 #include "core/constants/app_colors.h"
 #include "core/runtime/async_task.h"
+#include "core/runtime/run_end.h"
 #include "core/util/component/alert_util.h"
 #include "core/util/component/button_component_desktop.h"
 #include "core/util/component/icon_button_component.h"
@@ -228,6 +229,9 @@ QCoro::Task<> IndustrialCameraFileUploadScreen::getImageFromPythonCamera() {
     GetCameraProvider* provider = _getCameraProvider;
     if (!provider)
         throw std::logic_error("the camera screen is not inside the provider scope");
+    const RunEnd::Activity capturing(
+        QStringLiteral("capture of ") + photographName(),
+        photographName() + QStringLiteral(" given up while it was taken: nothing of it uploaded"));
     // The answer is read as it arrives and its JPEG decoded on a worker meanwhile; the screen
     // stays responsive.
     CaptureAnswer answer = co_await provider->getCameraImageApiProvider(m_preview->pictureBox());
@@ -342,6 +346,14 @@ QCoro::Task<> IndustrialCameraFileUploadScreen::upload() {
             .arg(m_args.totalFileCount)
             .arg(last ? QString() : QStringLiteral(", the operator asked to turn it")));
 
+    const QString fileName = QStringLiteral("P%1.jpg").arg(m_args.currentFileCount);
+    const RunEnd::Activity uploading(
+        QStringLiteral("upload of ") + photographName(),
+        QStringLiteral("%1 given up while it was uploaded as %2 under %3: whether the gateway "
+                       "filed it is not known; %4")
+            .arg(photographName(), fileName, m_args.lagerNumber,
+                 last ? QStringLiteral("it was the last of the series")
+                      : QStringLiteral("the series ends unfinished")));
     QString statusCode;
     try {
         const std::optional<int> status = co_await provider->uploadImageDioProvider(
@@ -360,6 +372,12 @@ QCoro::Task<> IndustrialCameraFileUploadScreen::upload() {
         co_return;
     }
     postImgBucketResHandling(statusCode, m_realContext);
+}
+
+QString IndustrialCameraFileUploadScreen::photographName() const {
+    return QStringLiteral("photograph %1 of %2")
+        .arg(m_args.currentFileCount)
+        .arg(m_args.totalFileCount);
 }
 
 void IndustrialCameraFileUploadScreen::postImgBucketResHandling(const QString& statusCode,

@@ -51,6 +51,8 @@ private:
     void initState();
     QCoro::Task<> getImageFromPythonCamera();
     QCoro::Task<> upload();
+    // "photograph N of M", as the log names it.
+    QString photographName() const;
     void postImgBucketResHandling(const QString& statusCode, QWidget* realContext);
     void redirectToUser(int totalFileCount, int currentFileCount);
     void _redirectToHome();

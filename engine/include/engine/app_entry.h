@@ -20,6 +20,12 @@ typedef struct {
     const char* const* argv;
 } TavrelAppContext;
 
+// The root widget's dynamic property that holds, as a QSize in logical pixels, the largest
+// size its host's window can give it on its monitor (TavrelViewSetLargestSize); unset while
+// the host names none. The application's minimum yields to it, so that its screens scroll
+// rather than being cut off where a small screen cannot hold that minimum.
+#define TAVREL_VIEW_LARGEST_SIZE_PROPERTY "tavrel_largest_size"
+
 // The application library exports this under TAVREL_APP_ENTRY_SYMBOL. A non-zero result
 // means the application could not start; the engine then refuses to create the view.
 typedef int (*TavrelAppEntry)(const TavrelAppContext* context);
@@ -38,6 +44,12 @@ typedef void (*TavrelUncaughtErrorHandler)(const char* description, void* user_d
 TAVREL_ENGINE_EXPORT void TavrelEngineSetUncaughtErrorHandler(TavrelEngineRef engine,
                                                               TavrelUncaughtErrorHandler handler,
                                                               void* user_data);
+
+// Runs |handler| once when the view is about to be destroyed, its window closed, before any
+// widget of the application is: the application gives up the work in flight there, so that
+// nothing of it resumes into what the teardown takes away.
+TAVREL_ENGINE_EXPORT void TavrelAppSetCloseHandler(TavrelEngineRef engine,
+                                                   TavrelVoidCallback handler, void* user_data);
 
 // Ends the run as closing the host's window would, so the host exits with 0, on the next turn
 // of the event loop: for an application whose work needed no window. |root_widget| is the

@@ -80,8 +80,14 @@ TAVREL_ENGINE_EXPORT void* TavrelViewGetNativeWindow(TavrelViewRef view);
 // at least this large; a view that is the top-level window keeps itself so.
 TAVREL_ENGINE_EXPORT void TavrelViewGetMinimumSize(TavrelViewRef view, int* width, int* height);
 
+// The largest size, in physical pixels, the host's window can give the view on its monitor
+// (the monitor's work area less the window's frame). See TAVREL_VIEW_LARGEST_SIZE_PROPERTY.
+TAVREL_ENGINE_EXPORT void TavrelViewSetLargestSize(TavrelViewRef view, int width, int height);
+
 // Hosts without a native window of their own (Linux) let the view be the top-level window.
 TAVREL_ENGINE_EXPORT void TavrelViewSetTitle(TavrelViewRef view, const char* title);
+// Shows the view as the top-level window, shrunk and moved into its screen's available area
+// where its size or place would reach past it.
 TAVREL_ENGINE_EXPORT void TavrelViewShow(TavrelViewRef view);
 // Runs the event loop until the last window is closed; returns the loop's exit code.
 TAVREL_ENGINE_EXPORT int TavrelEngineRunLoop(void);

@@ -7,6 +7,8 @@
 #include "screen_walk.h"
 #include "test_support.h"
 
+#include "engine/app_entry.h"
+
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
@@ -111,6 +113,38 @@ private Q_SLOTS:
         QCOMPARE(view.size(), ComponentSize::kMinimumWindowSize);
         view.resize(1100, 480);
         QCOMPARE(view.size(), QSize(1100, ComponentSize::kMinimumWindowSize.height()));
+    }
+
+    // Where the host's window cannot be as large as the minimum on its monitor (120 % on a
+    // 1280 x 720 screen), the minimum yields to what the host can give, before the view is
+    // shown and when the host names another size later; elsewhere it holds.
+    void minimumYieldsToTheLargestSizeTheHostCanGive() {
+        QFETCH(QSize, largest);
+        QFETCH(QSize, minimum);
+        for (const bool named : {true, false}) {
+            QWidget view;
+            auto* layout = new QVBoxLayout(&view);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(new MyAppDesktop);
+            if (named && largest.isValid())
+                view.setProperty(TAVREL_VIEW_LARGEST_SIZE_PROPERTY, largest);
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            if (!named && largest.isValid())
+                view.setProperty(TAVREL_VIEW_LARGEST_SIZE_PROPERTY, largest);
+            QCOMPARE(view.minimumSize(), minimum);
+            view.resize(minimum);
+            QCOMPARE(view.size(), minimum);
+        }
+    }
+    void minimumYieldsToTheLargestSizeTheHostCanGive_data() {
+        QTest::addColumn<QSize>("largest");
+        QTest::addColumn<QSize>("minimum");
+        QTest::newRow("none named") << QSize() << ComponentSize::kMinimumWindowSize;
+        QTest::newRow("full HD at 100 %") << QSize(1904, 1001) << ComponentSize::kMinimumWindowSize;
+        QTest::newRow("1280 x 720 at 120 %") << QSize(1024, 519) << QSize(1024, 519);
+        QTest::newRow("1280 x 720 at 150 %") << QSize(853, 432) << QSize(853, 432);
+        QTest::newRow("narrow only") << QSize(900, 700) << QSize(900, 600);
     }
 
     void everyScreenShowsItsContentWhole_data() {

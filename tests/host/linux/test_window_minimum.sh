@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The program's window on a real X display tells the window manager the smallest size at
-# which every screen shows its content whole, and starts at 1280 x 720.
+# which every screen shows its content whole, and starts at 1280 x 720, or as large as a
+# smaller screen and inside it:
+#   test_window_minimum.sh HOST SIMULATOR [SCREEN EXPECTED_SIZE]   (sizes as WIDTHxHEIGHT)
 set -euo pipefail
 host=$1
 simulator=$2
+screen=${3:-1920x1080}
+expected=${4:-1280x720}
 if [ -z "${TAVREL_UNDER_XVFB:-}" ]; then
-  TAVREL_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$@"
+  TAVREL_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 ${screen}x24" bash "$0" "$@"
 fi
 work=$(mktemp -d)
 trap 'kill "${sim_pid:-}" "${app_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -29,6 +33,11 @@ done
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)
 grep -q "program specified minimum size: 1024 by 600" <<<"$hints" || fail "hints: $hints"
 geometry=$(xwininfo -id "$window")
-grep -q "Width: 1280" <<<"$geometry" && grep -q "Height: 720" <<<"$geometry" ||
+grep -q "Width: ${expected%x*}$" <<<"$geometry" && grep -q "Height: ${expected#*x}$" <<<"$geometry" ||
   fail "geometry: $geometry"
+# Wholly on the screen.
+left=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$geometry")
+top=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")
+((left >= 0 && top >= 0 && left + ${expected%x*} <= ${screen%x*} && top + ${expected#*x} <= ${screen#*x})) ||
+  fail "the window reaches past the ${screen} screen: $geometry"
 echo "PASS"

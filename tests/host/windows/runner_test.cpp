@@ -2,6 +2,7 @@
 // the engine see of it. Run as "runner_test GROUP"; each group is one CTest test.
 #include "check.h"
 #include "runner_process.h"
+#include "window_placement.h"
 
 #include <windows.h>
 
@@ -84,10 +85,17 @@ void geometry() {
         CHECK(window != nullptr);
         RECT frame{};
         GetWindowRect(window, &frame);
-        CHECK_EQ(frame.left, c.x);
-        CHECK_EQ(frame.top, c.y);
-        CHECK_EQ(frame.right - frame.left, c.width);
-        CHECK_EQ(frame.bottom - frame.top, c.height);
+        // As asked where the work area holds it (the display of the Wine tests does), else
+        // shrunk and moved into it (a small display).
+        RECT work{};
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        const window_placement::Rect placed =
+            window_placement::fitIntoWorkArea({c.x, c.y, c.x + c.width, c.y + c.height},
+                                              {work.left, work.top, work.right, work.bottom});
+        CHECK_EQ(frame.left, placed.left);
+        CHECK_EQ(frame.top, placed.top);
+        CHECK_EQ(frame.right, placed.right);
+        CHECK_EQ(frame.bottom, placed.bottom);
         // One monitor is asked about (Xvfb has only one, so which one cannot be told here).
         CHECK_EQ(joined(eventsStartingWith(runner, "dpi-query")), "[dpi-query monitor=some]");
         // The view is created with the client area's physical size.

@@ -285,6 +285,10 @@ void TavrelViewGetMinimumSize(TavrelViewRef, int* width, int* height) {
     logEvent("minimum-query " + std::to_string(*width) + "x" + std::to_string(*height));
 }
 
+void TavrelViewSetLargestSize(TavrelViewRef, int width, int height) {
+    logEvent("largest-size " + std::to_string(width) + "x" + std::to_string(height));
+}
+
 void TavrelViewSetTitle(TavrelViewRef, const char*) {}
 
 void TavrelViewShow(TavrelViewRef) {}
