@@ -13,7 +13,8 @@ QCoro::Task<CapturedPhoto> GetCameraProvider::capturedPhotoProvider(StreamedPhot
 }
 
 QCoro::Task<std::optional<int>>
-GetCameraProvider::uploadImageDioProvider(QByteArray photo, QString lagerNumber, QString nameStem) {
+GetCameraProvider::uploadImageDioProvider(QByteArray photo, QString lagerNumber, QString nameStem,
+                                          HttpBodyProgress onBodySent) {
     co_return co_await m_repository.uploadImageDio(std::move(photo), std::move(lagerNumber),
-                                                   std::move(nameStem));
+                                                   std::move(nameStem), std::move(onBodySent));
 }

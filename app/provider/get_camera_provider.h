@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/capture/capture_answer.h"
+#include "core/network/http_client.h"
 #include "provider/change_notifier.h"
 
 #include <QByteArray>
@@ -23,10 +24,12 @@ public:
     QCoro::Task<CaptureAnswer> getCameraImageApiProvider(QSize previewBox);
     // The answer's photograph decoded (NetworkRepository::capturedPhoto).
     QCoro::Task<CapturedPhoto> capturedPhotoProvider(StreamedPhoto& photo);
-    // The gateway's status for |photo| filed as |nameStem|.jpg under |lagerNumber|. Throws
-    // HttpFailure for every failure of the upload.
+    // The gateway's status for |photo| filed as |nameStem|.jpg under |lagerNumber|, the
+    // request's body followed by |onBodySent|. Throws HttpFailure for every failure of the
+    // upload.
     QCoro::Task<std::optional<int>> uploadImageDioProvider(QByteArray photo, QString lagerNumber,
-                                                           QString nameStem);
+                                                           QString nameStem,
+                                                           HttpBodyProgress onBodySent = {});
 
 private:
     NetworkRepository& m_repository;

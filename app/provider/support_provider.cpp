@@ -4,7 +4,8 @@
 
 SupportProvider::SupportProvider(NetworkRepository& repository) : m_repository(repository) {}
 
-QCoro::Task<SupportResponseWrapper> SupportProvider::supportProvider(QString description,
-                                                                     QString title) {
-    co_return co_await m_repository.sendHelpAndSupportApi(description, title);
+QCoro::Task<SupportResponseWrapper>
+SupportProvider::supportProvider(QString description, QString title, HttpBodyProgress onBodySent) {
+    co_return co_await m_repository.sendHelpAndSupportApi(description, title,
+                                                          std::move(onBodySent));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/http_client.h"
 #include "core/wrapper/support_response_wrapper.h"
 #include "provider/change_notifier.h"
 
@@ -14,8 +15,10 @@ class SupportProvider : public ChangeNotifier {
 public:
     explicit SupportProvider(NetworkRepository& repository);
 
-    // Sends the report. Throws JsonTypeError when the server's answer is not a JSON object.
-    QCoro::Task<SupportResponseWrapper> supportProvider(QString description, QString title);
+    // Sends the report, |onBodySent| following it out. Throws JsonTypeError when the server's
+    // answer is not a JSON object.
+    QCoro::Task<SupportResponseWrapper> supportProvider(QString description, QString title,
+                                                        HttpBodyProgress onBodySent = {});
 
 private:
     NetworkRepository& m_repository;

@@ -132,7 +132,7 @@ QCoro::Task<HttpResponse> HttpClient::post(QString path, HttpBody body, HttpAnsw
     const QByteArray method = request.method;
     std::optional<HttpFailure> failure;
     try {
-        co_return co_await send(std::move(request), std::move(body), answer);
+        co_return co_await send(std::move(request), std::move(body), std::move(answer));
     } catch (const HttpFailure& caught) {
         failure = caught;
     } catch (const nlohmann::json::exception& refused) {
@@ -170,6 +170,8 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequestOptions request, HttpBody 
     // May be released from inside its own finished signal: it goes once the event loop is back.
     const std::unique_ptr<HttpSocketRequest, DeleteLater> exchange(
         new HttpSocketRequest(m_tls, timeouts(), maxAnswerBytes, answer.bodyReader));
+    if (answer.onBodySent)
+        QObject::connect(exchange.get(), &HttpSocketRequest::bodySent, answer.onBodySent);
     exchange->start(std::move(wire));
     if (!exchange->isFinished())
         co_await qCoro(exchange.get(), &HttpSocketRequest::finished);

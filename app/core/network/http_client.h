@@ -56,7 +56,10 @@ struct HttpBaseOptions {
     HttpHeaders headers;
 };
 
-// How one request treats its answer.
+// How much of a request's body the peer took so far, of its total.
+using HttpBodyProgress = std::function<void(qint64 sent, qint64 total)>;
+
+// How one request treats its answer, and who follows its body on the way out.
 struct HttpAnswerOptions {
     // The largest body taken; unset, the base option's. A longer answer fails the request as
     // malformed, as soon as it is announced or arrives, before it is all held.
@@ -69,6 +72,8 @@ struct HttpAnswerOptions {
     // refusal fails the request like malformed JSON; its end runs inside the request, so what
     // it throws is what a decoder would. It must outlive the request.
     HttpBodyReader* bodyReader = nullptr;
+    // Given, told as the socket hands the body on, from 0 to the whole body.
+    HttpBodyProgress onBodySent = {};
 };
 
 // One request as the interceptors see it: the base headers are already merged in.

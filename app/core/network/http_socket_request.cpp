@@ -103,7 +103,8 @@ void HttpSocketRequest::start(Request request) {
         bodyBytes += piece.size();
     m_pieces = std::move(request.body);
     m_pieces.prepend(requestHead(request, bodyBytes));
-    m_requestBytes = m_pieces.first().size() + bodyBytes;
+    m_headBytes = m_pieces.first().size();
+    m_requestBytes = m_headBytes + bodyBytes;
     m_timer.enter(Phase::connect);
     const QString host = url.host();
     if (https)
@@ -139,13 +140,28 @@ void HttpSocketRequest::writeBody() {
         if (written < 0)
             return; // the error arrives as a signal
         m_writtenOfFirst += written;
+        m_writtenBytes += written;
         if (m_writtenOfFirst == piece.size()) {
             m_pieces.removeFirst();
             m_writtenOfFirst = 0;
         }
     }
-    if (m_pieces.isEmpty() && m_socket.bytesToWrite() + m_socket.encryptedBytesToWrite() == 0)
+    const qint64 queued = m_socket.bytesToWrite() + m_socket.encryptedBytesToWrite();
+    reportBodySent(m_writtenBytes - queued);
+    if (m_pieces.isEmpty() && queued == 0)
         m_timer.enter(Phase::receive);
+}
+
+// Encryption makes the queued bytes a little more than were written: the figure is kept
+// within the body and never goes back.
+void HttpSocketRequest::reportBodySent(qint64 handedOn) {
+    const qint64 bodyBytes = m_requestBytes - m_headBytes;
+    const qint64 sent =
+        std::max(m_reportedBodyBytes, std::clamp<qint64>(handedOn - m_headBytes, 0, bodyBytes));
+    if (sent == m_reportedBodyBytes)
+        return;
+    m_reportedBodyBytes = sent;
+    Q_EMIT bodySent(sent, bodyBytes);
 }
 
 void HttpSocketRequest::onReadyRead() {

@@ -44,11 +44,15 @@ public:
     const std::optional<HttpFailure>& failure() const { return m_failure; }
 
 Q_SIGNALS:
+    // The body's bytes the socket handed on so far, of |total|; from 0 up to |total| once the
+    // whole body is out.
+    void bodySent(qint64 sent, qint64 total);
     void finished();
 
 private:
     void onConnected();
     void writeBody();
+    void reportBodySent(qint64 handedOn);
     void onReadyRead();
     void onClosed();
     void onError(QAbstractSocket::SocketError error);
@@ -62,6 +66,10 @@ private:
     QByteArrayList m_pieces;
     qsizetype m_writtenOfFirst = 0;
     qint64 m_requestBytes = 0;
+    qint64 m_headBytes = 0;
+    // Written into the socket, handed on or still queued there.
+    qint64 m_writtenBytes = 0;
+    qint64 m_reportedBodyBytes = -1;
     QByteArray m_received;
     bool m_finished = false;
     std::optional<HttpFailure> m_failure;

@@ -12,7 +12,8 @@
 QCoro::Task<nlohmann::ordered_json> DioApiServices::postRequest(QString path, HttpBody data,
                                                                 HttpAnswerOptions answer,
                                                                 HttpHeaders headers) {
-    Answer result = co_await send(std::move(path), std::move(data), answer, std::move(headers));
+    Answer result =
+        co_await send(std::move(path), std::move(data), std::move(answer), std::move(headers));
     co_return std::move(result.json);
 }
 
@@ -23,8 +24,8 @@ DioApiServices::send(QString path, HttpBody data, HttpAnswerOptions answer, Http
     const QUrl url = client->resolve(path);
     std::exception_ptr failure;
     try {
-        HttpResponse response =
-            co_await client->post(std::move(path), std::move(data), answer, std::move(headers));
+        HttpResponse response = co_await client->post(std::move(path), std::move(data),
+                                                      std::move(answer), std::move(headers));
         if (!response.statusCode)
             throw std::runtime_error("answer without a status");
         if (*response.statusCode >= 400)

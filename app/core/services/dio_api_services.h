@@ -34,7 +34,8 @@ public:
     postRequestAndRead(QString path, Read read, HttpBody data = {}, HttpAnswerOptions answer = {},
                        HttpHeaders headers = {}) {
         const QUrl url = addressOf(path);
-        Answer result = co_await send(std::move(path), std::move(data), answer, std::move(headers));
+        Answer result =
+            co_await send(std::move(path), std::move(data), std::move(answer), std::move(headers));
         if (result.failed)
             co_return read(result.json);
         co_return readAnswer(url, result.json, read);

@@ -56,26 +56,33 @@ QCoro::Task<CapturedPhoto> NetworkRepository::capturedPhoto(StreamedPhoto& photo
     }
 }
 
-QCoro::Task<SupportResponseWrapper> NetworkRepository::sendHelpAndSupportApi(QString message,
-                                                                             QString subject) {
+QCoro::Task<SupportResponseWrapper>
+NetworkRepository::sendHelpAndSupportApi(QString message, QString subject,
+                                         HttpBodyProgress onBodySent) {
     nlohmann::ordered_json body = {{"subject", subject.toStdString()},
                                    {"text", message.toStdString()}};
+    // A local, moved in: GCC destroys a temporary made inside a co_await expression twice.
+    HttpAnswerOptions answer{.maxBytes = std::nullopt, .onBodySent = std::move(onBodySent)};
     co_return co_await serviceLocatorInstance().get<DioApiServices>().postRequestAndRead(
         m_supportUrl.toString(QUrl::FullyEncoded),
         [](const nlohmann::ordered_json& json) { return SupportResponseWrapper::fromJson(json); },
-        std::move(body));
+        std::move(body), std::move(answer));
 }
 
-QCoro::Task<std::optional<int>>
-NetworkRepository::uploadImageDio(QByteArray photo, QString lagerNumber, QString nameStem) {
+QCoro::Task<std::optional<int>> NetworkRepository::uploadImageDio(QByteArray photo,
+                                                                  QString lagerNumber,
+                                                                  QString nameStem,
+                                                                  HttpBodyProgress onBodySent) {
     MultipartForm form;
     form.addFile(QStringLiteral("image"), nameStem + QStringLiteral(".jpg"), photo);
     const auto client = serviceLocatorInstance().get<DioClientNetworkBucket>().httpClient();
     // Only the status counts: the gateway's body is not read.
     const QUrl url = uploadUrl(lagerNumber);
+    // A local, moved in: GCC destroys a temporary made inside a co_await expression twice.
+    HttpAnswerOptions answer{
+        .maxBytes = std::nullopt, .decode = false, .onBodySent = std::move(onBodySent)};
     const HttpResponse response =
-        co_await client->post(url.toString(QUrl::FullyEncoded), std::move(form),
-                              {.maxBytes = std::nullopt, .decode = false});
+        co_await client->post(url.toString(QUrl::FullyEncoded), std::move(form), std::move(answer));
     // Only 200 files the photograph; any other success of the transport is a refusal too.
     if (response.statusCode != 200)
         HttpFailureLog::record("POST", url,

@@ -41,12 +41,14 @@ public:
     // The photograph of a capture answer, once decoded. One that cannot be decoded refuses the
     // answer: the request's log line names it and CapturedPhotoError goes on.
     QCoro::Task<CapturedPhoto> capturedPhoto(StreamedPhoto& photo);
-    QCoro::Task<SupportResponseWrapper> sendHelpAndSupportApi(QString message, QString subject);
+    QCoro::Task<SupportResponseWrapper> sendHelpAndSupportApi(QString message, QString subject,
+                                                              HttpBodyProgress onBodySent = {});
     // The gateway's status for the photograph's bytes, sent as they are: the capture answer's
-    // Base64 text was decoded once, as it arrived. Throws HttpFailure for every failure of the
-    // upload.
+    // Base64 text was decoded once, as it arrived. |onBodySent| follows the request's body out.
+    // Throws HttpFailure for every failure of the upload.
     QCoro::Task<std::optional<int>> uploadImageDio(QByteArray photo, QString lagerNumber,
-                                                   QString nameStem);
+                                                   QString nameStem,
+                                                   HttpBodyProgress onBodySent = {});
 
     // The upload address for one Lager number, the number as the one value of "lager".
     QUrl uploadUrl(const QString& lagerNumber) const;
