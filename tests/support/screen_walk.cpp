@@ -90,8 +90,10 @@ QWidget* openScreen(DesktopScreen& desktop, Screen screen) {
     case Screen::uploadDialog: {
         IndustrialCameraFileUploadScreen* camera = toCamera(desktop);
         capture(camera);
-        LoadingUtils::showLoadingDialog(
-            camera, {.subTitle = QStringLiteral("rotateNintyDeg"), .onBuildContext = {}});
+        LoadingUtils::showLoadingDialog(camera,
+                                        {.subTitle = QStringLiteral("rotateNintyDeg"),
+                                         .photoBytes = camera->capturedImage()->jpeg().size(),
+                                         .onBuildContext = {}});
         break;
     }
     case Screen::support:

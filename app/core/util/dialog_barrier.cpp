@@ -6,13 +6,23 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-DialogBarrier::DialogBarrier(QWidget* content, QWidget* parent)
-    : QWidget(parent), m_content(content) {
+DialogBarrier::DialogBarrier(QWidget* content, Placement placement, QWidget* parent)
+    : QWidget(parent), m_content(content), m_placement(placement) {
     m_content->setParent(this);
 }
 
+namespace {
+// Between a dialog along the bottom edge and the edge, and above it the darkened band.
+constexpr int kBottomGap = 8;
+} // namespace
+
 void DialogBarrier::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), AppColors::barrier);
+    // Along the bottom edge only the band the dialog is in is darkened, so that the card
+    // stands out and the page above stays as it is.
+    const QRect darkened = m_placement == Placement::centred
+                               ? rect()
+                               : QRect(0, m_content->y() - kBottomGap, width(), height());
+    QPainter(this).fillRect(darkened, AppColors::barrier);
 }
 
 void DialogBarrier::mousePressEvent(QMouseEvent* event) {
@@ -30,7 +40,9 @@ void DialogBarrier::resizeEvent(QResizeEvent* event) {
         const int preferred = m_content->hasHeightForWidth() ? m_content->heightForWidth(w)
                                                              : m_content->sizeHint().height();
         const int h = qMin(preferred, height() - 48);
-        m_content->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
+        const int y =
+            m_placement == Placement::centred ? (height() - h) / 2 : height() - kBottomGap - h;
+        m_content->setGeometry((width() - w) / 2, y, w, h);
     }
     QWidget::resizeEvent(event);
 }

@@ -14,8 +14,9 @@ Route* Route::page(QWidget* widget, Transition transition) {
     return new Route(Kind::page, transition, widget, widget, false);
 }
 
-Route* Route::dialog(QWidget* content, bool barrierDismissible) {
-    auto* barrier = new DialogBarrier(content);
+Route* Route::dialog(QWidget* content, bool barrierDismissible,
+                     DialogBarrier::Placement placement) {
+    auto* barrier = new DialogBarrier(content, placement);
     auto* route =
         new Route(Kind::dialog, Transition::standard, barrier, content, barrierDismissible);
     connect(barrier, &DialogBarrier::tappedOutside, route, &Route::barrierTapped);

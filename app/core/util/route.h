@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/util/dialog_barrier.h"
+
 #include <QFuture>
 #include <QObject>
 #include <QPointer>
@@ -17,9 +19,10 @@ public:
 
     // The route takes ownership of |widget|.
     static Route* page(QWidget* widget, Transition transition = Transition::standard);
-    // |content| is shown centred over a barrier; a tap on the barrier pops the route when
-    // |barrierDismissible|.
-    static Route* dialog(QWidget* content, bool barrierDismissible);
+    // |content| is shown over a barrier, placed as |placement| says; a tap on the barrier pops
+    // the route when |barrierDismissible|.
+    static Route* dialog(QWidget* content, bool barrierDismissible,
+                         DialogBarrier::Placement placement = DialogBarrier::Placement::centred);
     ~Route() override;
 
     Kind kind() const { return m_kind; }

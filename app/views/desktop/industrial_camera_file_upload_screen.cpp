@@ -335,6 +335,7 @@ QCoro::Task<> IndustrialCameraFileUploadScreen::upload() {
     } else {
         dialog.subTitle = QStringLiteral("rotateNintyDeg");
     }
+    dialog.photoBytes = m_capturedImage->jpeg().size();
     dialog.onBuildContext = [self](QWidget* dialogContext) {
         if (self)
             self->m_realContext = dialogContext;
@@ -354,11 +355,16 @@ QCoro::Task<> IndustrialCameraFileUploadScreen::upload() {
             .arg(photographName(), fileName, m_args.lagerNumber,
                  last ? QStringLiteral("it was the last of the series")
                       : QStringLiteral("the series ends unfinished")));
+    // Made before the co_await: GCC destroys a temporary made inside one twice.
+    HttpBodyProgress onBodySent = [self](qint64 sent, qint64 total) {
+        if (self)
+            LoadingUtils::showProgress(self->m_realContext, sent, total);
+    };
     QString statusCode;
     try {
         const std::optional<int> status = co_await provider->uploadImageDioProvider(
             m_capturedImage->jpeg(), m_args.lagerNumber,
-            QStringLiteral("P") + QString::number(m_args.currentFileCount));
+            QStringLiteral("P") + QString::number(m_args.currentFileCount), std::move(onBodySent));
         statusCode = status ? QString::number(*status) : QString();
     } catch (const std::exception& error) {
         // No status to judge: a failed upload like any other.

@@ -118,10 +118,18 @@ QCoro::Task<> SupportScreen::submit() {
     if (!validateForm())
         co_return;
     QPointer<SupportScreen> self(this);
-    LoadingUtils::showLoadingDialog(this);
+    QPointer<QWidget> dialog;
+    LoadingDialogOptions options;
+    options.onBuildContext = [&dialog](QWidget* dialogContext) { dialog = dialogContext; };
+    LoadingUtils::showLoadingDialog(this, options);
+    // Made before the co_await: GCC destroys a temporary made inside one twice.
+    HttpBodyProgress onBodySent = [&dialog](qint64 sent, qint64 total) {
+        LoadingUtils::showProgress(dialog, sent, total);
+    };
     std::optional<SupportResponseWrapper> answer;
     try {
-        answer = co_await _supportProvider->supportProvider(m_description.text(), m_title.text());
+        answer = co_await _supportProvider->supportProvider(m_description.text(), m_title.text(),
+                                                            std::move(onBodySent));
     } catch (const std::exception& error) {
         // Not an answer of the support server (an HTML page, say): the form stays as it was.
         LoggerUtil::printException(error);

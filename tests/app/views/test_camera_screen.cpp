@@ -21,6 +21,8 @@
 #include "views/mobile/Screen/login_page.h"
 
 #include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -33,10 +35,12 @@ int notices(DesktopScreen& desktop) {
     return (desktop.noticeArea()->current() ? 1 : 0) + desktop.noticeArea()->queued();
 }
 
+// The keys of a dialog's texts; the figures of an upload's progress are no key.
 QStringList dialogKeys(Route* dialog) {
     QStringList keys;
     for (auto* text : dialog->content()->findChildren<TextComponent*>())
-        keys << text->text();
+        if (text->objectName() != "upload_progress_bytes")
+            keys << text->text();
     return keys;
 }
 
@@ -285,6 +289,48 @@ private Q_SLOTS:
         QCOMPARE(uploads[uploads.size() - 2]["parts"][0]["filename"].get<std::string>(), "P1.jpg");
         QCOMPARE(uploads.back()["parts"][0]["filename"].get<std::string>(), "P1.jpg");
         QCOMPARE(storedUpload("L-200", "P1.jpg"), bytes);
+    }
+
+    void photographStaysInViewWhileItIsSent_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("smallest window") << QSize(1024, 600);
+        QTest::newRow("1280 x 720") << QSize(1280, 720);
+    }
+
+    // The upload dialog leaves the photograph as it was drawn, and its bar and megabytes
+    // reach the photograph's size while the gateway has yet to answer.
+    void photographStaysInViewWhileItIsSent() {
+        QFETCH(QSize, window);
+        DesktopScreen desktop;
+        CameraScreen* camera =
+            openCamera(desktop, SingleFileUploadArgs::copyWith("L-600", 4, "17"), window);
+        capture(camera);
+        const QRect photo(camera->preview()->mapTo(&desktop, QPoint(0, 0)),
+                          camera->preview()->size());
+        const QImage before = desktop.grab(photo).toImage();
+        Fault slow;
+        slow.delayMs = 3000;
+        m_sim.simulator.faults().set("upload", slow);
+
+        QTest::mouseClick(camera->weiterButton(), Qt::LeftButton);
+        Route* dialog = desktop.navigator()->topRoute();
+        QCOMPARE(dialog->kind(), Route::Kind::dialog);
+        // Once it has faded in.
+        QTRY_VERIFY(!dialog->widget()->graphicsEffect());
+        QVERIFY(camera->preview()->isVisible());
+        QCOMPARE(desktop.grab(photo).toImage(), before);
+
+        const auto* bar = dialog->content()->findChild<QProgressBar*>("upload_progress_bar");
+        const auto* bytes = dialog->content()->findChild<TextComponent*>("upload_progress_bytes");
+        QVERIFY(bar && bar->isVisible());
+        QVERIFY(bytes && bytes->isVisible());
+        const QString size =
+            QLocale().toString(camera->capturedImage()->jpeg().size() / 1e6, 'f', 1);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->value(), bar->maximum(), 2500);
+        QCOMPARE(bytes->displayedText(), size + " / " + size + " MB");
+        QCOMPARE(desktop.navigator()->topRoute(), dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(top<CameraScreen>(desktop) && top<CameraScreen>(desktop) != camera,
+                                 10000);
     }
 
     void captureFailuresLeaveTheScreenAsItWas_data() {
