@@ -9,6 +9,7 @@
 #include "views/desktop/login_screen.h"
 #include "views/desktop/support_screen.h"
 
+#include <QProgressBar>
 #include <QTest>
 
 namespace {
@@ -85,6 +86,24 @@ private Q_SLOTS:
         QCOMPARE(desktop.navigator()->routes().size(), 1);
         QCOMPARE(notice(desktop), QString("Support request received"));
         QCOMPARE(desktop.noticeArea()->current()->durationMs, 4000);
+    }
+
+    // While the server has yet to answer, the dialog's bar shows the report sent whole.
+    void dialogBarShowsTheReportSent() {
+        Fault slow;
+        slow.delayMs = 3000;
+        m_env.sim.simulator.faults().set(kSupportEndpoint, slow);
+        DesktopScreen desktop;
+        SupportScreen* support = openSupport(desktop);
+        fill(support);
+        QTest::mouseClick(support->submitButton(), Qt::LeftButton);
+        Route* dialog = desktop.navigator()->topRoute();
+        QCOMPARE(dialog->kind(), Route::Kind::dialog);
+        const auto* bar = dialog->content()->findChild<QProgressBar*>("upload_progress_bar");
+        QVERIFY(bar && bar->isVisibleTo(dialog->widget()));
+        QTRY_COMPARE_WITH_TIMEOUT(bar->value(), bar->maximum(), 2500);
+        QCOMPARE(desktop.navigator()->topRoute(), dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(top<LoginScreen>(desktop), 5000);
     }
 
     void failureKeepsTheTexts_data() {
