@@ -22,6 +22,7 @@
 
 #include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -320,13 +321,14 @@ private Q_SLOTS:
         QVERIFY(camera->preview()->isVisible());
         QCOMPARE(desktop.grab(photo).toImage(), before);
 
-        const auto* bar = dialog->content()->findChild<QProgressBar*>("upload_progress_bar");
+        const QPointer<QProgressBar> bar =
+            dialog->content()->findChild<QProgressBar*>("upload_progress_bar");
         const auto* bytes = dialog->content()->findChild<TextComponent*>("upload_progress_bytes");
         QVERIFY(bar && bar->isVisible());
         QVERIFY(bytes && bytes->isVisible());
         const QString size =
             QLocale().toString(camera->capturedImage()->jpeg().size() / 1e6, 'f', 1);
-        QTRY_COMPARE_WITH_TIMEOUT(bar->value(), bar->maximum(), 2500);
+        QTRY_VERIFY_WITH_TIMEOUT(bar && bar->value() == bar->maximum(), 2500);
         QCOMPARE(bytes->displayedText(), size + " / " + size + " MB");
         QCOMPARE(desktop.navigator()->topRoute(), dialog);
         QTRY_VERIFY_WITH_TIMEOUT(top<CameraScreen>(desktop) && top<CameraScreen>(desktop) != camera,

@@ -9,6 +9,7 @@
 #include "views/desktop/login_screen.h"
 #include "views/desktop/support_screen.h"
 
+#include <QPointer>
 #include <QProgressBar>
 #include <QTest>
 
@@ -99,9 +100,10 @@ private Q_SLOTS:
         QTest::mouseClick(support->submitButton(), Qt::LeftButton);
         Route* dialog = desktop.navigator()->topRoute();
         QCOMPARE(dialog->kind(), Route::Kind::dialog);
-        const auto* bar = dialog->content()->findChild<QProgressBar*>("upload_progress_bar");
+        const QPointer<QProgressBar> bar =
+            dialog->content()->findChild<QProgressBar*>("upload_progress_bar");
         QVERIFY(bar && bar->isVisibleTo(dialog->widget()));
-        QTRY_COMPARE_WITH_TIMEOUT(bar->value(), bar->maximum(), 2500);
+        QTRY_VERIFY_WITH_TIMEOUT(bar && bar->value() == bar->maximum(), 2500);
         QCOMPARE(desktop.navigator()->topRoute(), dialog);
         QTRY_VERIFY_WITH_TIMEOUT(top<LoginScreen>(desktop), 5000);
     }
