@@ -27,6 +27,7 @@
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -65,6 +66,11 @@ int focusMarkPixels(QWidget* window, QWidget* widget) {
 
 class TestKeyboardFlow : public QObject {
     Q_OBJECT
+public:
+    // Where on a field the operator presses.
+    enum class Spot { below, above, before, label };
+    Q_ENUM(Spot)
+
 private Q_SLOTS:
     void init() { m_env.reset(); }
 
@@ -107,6 +113,83 @@ private Q_SLOTS:
                  static_cast<QWidget*>(top<LoginPage>(desktop)->passwordField()->input()));
         QCOMPARE(top<LoginPage>(desktop)->passwordField()->text(), QString());
         QCOMPARE(top<LoginPage>(desktop)->userNameField()->text(), QString("operator1"));
+    }
+
+    void pressOnAFieldPutsTheKeyboardInIt_data() {
+        QTest::addColumn<bool>("alternate");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<Spot>("spot");
+        for (const int field : {0, 1}) {
+            const QByteArray name = field == 0 ? "user name" : "password";
+            QTest::newRow(name + ", inside the outline below the text")
+                << false << field << Spot::below;
+            QTest::newRow(name + ", inside the outline above the text")
+                << false << field << Spot::above;
+            QTest::newRow(name + ", inside the outline before the text")
+                << false << field << Spot::before;
+            QTest::newRow(name + ", on the label") << false << field << Spot::label;
+            QTest::newRow("alternate " + name + ", on the icon") << true << field << Spot::before;
+        }
+    }
+
+    // Back from another screen the keyboard is elsewhere; a press anywhere on a field's box,
+    // not only on the strip its editor covers, lets the operator type there.
+    void pressOnAFieldPutsTheKeyboardInIt() {
+        QFETCH(bool, alternate);
+        QFETCH(int, field);
+        QFETCH(Spot, spot);
+        DesktopScreen desktop;
+        show(desktop);
+        QWidget* page = alternate ? static_cast<QWidget*>(new LoginPage) : new LoginScreen;
+        desktop.navigator()->pushAndRemoveUntil(Route::page(page));
+        QList<QPair<QWidget*, QWidget*>> fields; // the field and its editor
+        if (auto* screen = qobject_cast<LoginScreen*>(page)) {
+            for (auto* each : screen->findChildren<TextFiledComponent*>())
+                fields.append({each, each->editor()});
+        } else {
+            auto* signIn = static_cast<LoginPage*>(page);
+            for (auto* each : {signIn->userNameField(), signIn->passwordField()})
+                fields.append({each, each->input()});
+        }
+        QCOMPARE(fields.size(), 2);
+        const auto [box, editor] = fields[field];
+        QWidget* otherEditor = fields[1 - field].second;
+        QTRY_VERIFY(editor->isVisible());
+        otherEditor->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), otherEditor);
+
+        const QRect text(editor->mapTo(box, QPoint(0, 0)), editor->size());
+        QPoint at;
+        switch (spot) {
+        case Spot::below:
+            at = QPoint(text.center().x(), text.bottom() + 4);
+            break;
+        case Spot::above:
+            at = QPoint(text.center().x(), text.top() - 4);
+            break;
+        case Spot::before:
+            at = QPoint(text.left() - 6, text.center().y());
+            break;
+        case Spot::label: {
+            const auto labels = box->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+            const auto label = std::find_if(labels.cbegin(), labels.cend(),
+                                            [](QLabel* l) { return l->isVisible(); });
+            QVERIFY(label != labels.cend());
+            at = (*label)->geometry().center();
+            break;
+        }
+        }
+        // Delivered as a real press is: to the innermost widget under the pointer, which here
+        // is part of the field but not its editor.
+        const QPoint inWindow = box->mapTo(&desktop, at);
+        QWidget* pressed = desktop.childAt(inWindow);
+        QVERIFY(pressed);
+        QVERIFY2(pressed == box || box->isAncestorOf(pressed), qPrintable(pressed->objectName()));
+        QVERIFY(pressed != editor);
+        QTest::mouseClick(pressed, Qt::LeftButton, {}, pressed->mapFrom(&desktop, inWindow));
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QTest::keyClicks(QApplication::focusWidget(), "operator1");
+        QCOMPARE(qobject_cast<QLineEdit*>(editor)->text(), QString("operator1"));
     }
 
     // Keys never go nowhere: a page that does not choose starts on its first tab stop.

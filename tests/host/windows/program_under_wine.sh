@@ -124,7 +124,7 @@ sign_in() { # SIMULATOR_DIR
   password=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[0]["password"])' "$users")
   eval "$(xdotool getwindowgeometry --shell "$window")"
   for attempt in 1 2; do
-    # The user name field is centred 88 pixels below the top of the client area; the first
+    # 88 pixels below the top of the client area is inside the user name field; the first
     # click makes the window active, the second puts the focus in the field.
     for _ in 1 2; do
       xdotool mousemove $((X + WIDTH / 2)) $((Y + 88)) click 1

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -174,6 +175,13 @@ void TextFiledComponent::paintEvent(QPaintEvent*) {
     painter.setPen(focused ? QPen(AppColors::focusRing, 2.5) : QPen(AppColors::blue, 1));
     painter.drawPath(outline);
     painter.fillRect(m_label->geometry().adjusted(-4, 0, 4, 0), palette().color(QPalette::Window));
+}
+
+void TextFiledComponent::mousePressEvent(QMouseEvent* event) {
+    // A press anywhere in the outline or on its label is a press in the field, not only on the
+    // strip of it the editor covers.
+    editor()->setFocus(Qt::MouseFocusReason);
+    event->accept();
 }
 
 void TextFiledComponent::resizeEvent(QResizeEvent* event) {

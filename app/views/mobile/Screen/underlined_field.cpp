@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -56,6 +57,12 @@ void UnderlinedField::paintEvent(QPaintEvent*) {
     }
     painter.setPen(AppColors::grey);
     painter.drawLine(m_input->x(), y, width() - 1, y);
+}
+
+void UnderlinedField::mousePressEvent(QMouseEvent* event) {
+    // A press on the leading icon or beside the text is a press in the field.
+    m_input->setFocus(Qt::MouseFocusReason);
+    event->accept();
 }
 
 void UnderlinedField::retranslate() {
