@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "app_config.h"
+#include "core/capture/photo_series.h"
 #include "core/data/repositories/network_repository.h"
 #include "core/network/http_failure_log.h"
 #include "core/network/tls_configuration.h"
@@ -38,7 +39,7 @@ void showUserInterface(QWidget* root, LocalizationScope* scope) {
     scope->setParent(root);
     auto* layout = root->layout() ? root->layout() : new QVBoxLayout(root);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new MyAppDesktop);
+    layout->addWidget(new MyAppDesktop([root] { TavrelAppEndRun(root); }));
 }
 
 } // namespace
@@ -64,6 +65,8 @@ void setupDependencies(const Configuration& configuration, QFuture<void> firstFr
     services.registerSingleton(std::make_unique<DioApiServices>());
     services.registerSingleton(
         std::make_unique<SharedPreferencesService>(configuration.preferencesFile()));
+    services.registerSingleton(std::make_unique<PhotoSeries>(
+        UnfinishedSeriesRecord(configuration.unfinishedSeriesFile())));
     services.registerSingleton(std::make_unique<NetworkRepository>(
         QUrl(configuration.captureUrl), QUrl(configuration.supportBaseUrl),
         QUrl(configuration.uploadBaseUrl)));

@@ -1,5 +1,6 @@
 #include "platform/desktop_screen.h"
 
+#include "core/capture/photo_series.h"
 #include "core/constants/app_colors.h"
 #include "core/constants/component_size.h"
 #include "core/data/repositories/network_repository.h"
@@ -39,15 +40,19 @@ void addStateHolders(ProviderScope& scope) {
             services.get<DioClientNetwork>(), services.get<DioClientNetworkBucket>(),
             services.get<SharedPreferencesService>(), services.get<DioApiServices>());
     });
-    scope.add<GetCameraProvider>(
-        [&services] { return new GetCameraProvider(services.get<NetworkRepository>()); });
+    scope.add<GetCameraProvider>([&services] {
+        return new GetCameraProvider(services.get<NetworkRepository>(),
+                                     services.get<PhotoSeries>());
+    });
     scope.add<CommonProvider>([&services] {
         return new CommonProvider(services.get<DioClientNetwork>(),
                                   services.get<DioClientNetworkBucket>(),
                                   services.get<SharedPreferencesService>());
     });
-    scope.add<HomeProvider>(
-        [&services] { return new HomeProvider(services.get<NetworkRepository>()); });
+    scope.add<HomeProvider>([&services] {
+        return new HomeProvider(services.get<NetworkRepository>(),
+                                services.get<PhotoSeries>().record());
+    });
     scope.add<SupportProvider>(
         [&services] { return new SupportProvider(services.get<NetworkRepository>()); });
     scope.add<UserDetailsProvider>([] { return new UserDetailsProvider; });

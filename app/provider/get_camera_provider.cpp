@@ -2,7 +2,8 @@
 
 #include "core/data/repositories/network_repository.h"
 
-GetCameraProvider::GetCameraProvider(NetworkRepository& repository) : m_repository(repository) {}
+GetCameraProvider::GetCameraProvider(NetworkRepository& repository, PhotoSeries& series)
+    : m_repository(repository), m_series(series) {}
 
 QCoro::Task<CaptureAnswer> GetCameraProvider::getCameraImageApiProvider(QSize previewBox) {
     co_return co_await m_repository.getCameraImageApi(previewBox);

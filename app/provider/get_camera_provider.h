@@ -12,12 +12,15 @@
 #include <optional>
 
 class NetworkRepository;
+class PhotoSeries;
 
-// State of the camera capture and upload; it keeps no data of its own.
+// State of the camera capture and upload; the series in progress is the program's.
 class GetCameraProvider : public ChangeNotifier {
     Q_OBJECT
 public:
-    explicit GetCameraProvider(NetworkRepository& repository);
+    GetCameraProvider(NetworkRepository& repository, PhotoSeries& series);
+
+    PhotoSeries& series() { return m_series; }
 
     // The capture service's answer, read as it arrives, its photograph decoded meanwhile for a
     // preview that fits |previewBox|. Throws JsonTypeError for an answer that is no record.
@@ -33,4 +36,5 @@ public:
 
 private:
     NetworkRepository& m_repository;
+    PhotoSeries& m_series;
 };

@@ -3,7 +3,12 @@
 #include "core/data/repositories/network_repository.h"
 #include "core/util/logger_util.h"
 
-HomeProvider::HomeProvider(NetworkRepository& repository) : m_repository(repository) {}
+HomeProvider::HomeProvider(NetworkRepository& repository, UnfinishedSeriesRecord& unfinishedSeries)
+    : m_repository(repository), m_unfinishedSeries(unfinishedSeries) {}
+
+QList<UnfinishedSeries> HomeProvider::takeUnfinishedSeries(const QString& userId) {
+    return m_unfinishedSeries.takeUnseen(userId);
+}
 
 QCoro::Task<std::optional<ApiObjResponse<ImgCheckResponseWrapper>>>
 HomeProvider::getImgCheckResponse(QString userId) {

@@ -242,6 +242,10 @@ QString Configuration::preferencesFile() const {
     return QDir(storageDir).filePath(QStringLiteral("preferences.ini"));
 }
 
+QString Configuration::unfinishedSeriesFile() const {
+    return QDir(storageDir).filePath(QStringLiteral("unfinished_series.json"));
+}
+
 QString Configuration::crashReportsDir() const {
     return QDir(storageDir).filePath(QStringLiteral("crash_reports"));
 }

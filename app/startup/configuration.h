@@ -52,6 +52,7 @@ struct Configuration {
     static QString defaultStorageDir();
 
     QString preferencesFile() const;
+    QString unfinishedSeriesFile() const;
     QString crashReportsDir() const;
     QString logsDir() const;
     // The four services by name with their configured addresses, as the log and the service

@@ -46,10 +46,11 @@ public:
 
     ~AppEnvironment() { serviceLocatorInstance().reset(); }
 
-    // What every test starts from: no faults, nothing stored, both clients without a token,
-    // no requests seen.
+    // What every test starts from: no faults, nothing stored, no unfinished series, both
+    // clients without a token, no requests seen.
     void reset() {
         m_requestsBefore = sim.requestLog().size();
+        QFile::remove(config.unfinishedSeriesFile());
         sim.simulator.faults().reset();
         QCoro::waitFor(preferences().clearAllPrefs());
         QCoro::waitFor(

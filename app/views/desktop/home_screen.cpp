@@ -10,7 +10,9 @@
 #include "core/util/navigator.h"
 #include "platform/provider_scope.h"
 #include "provider/home_provider.h"
+#include "translations/localization_scope.h"
 
+#include <QLocale>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -18,13 +20,16 @@ namespace {
 
 constexpr double kButtonWidthFactor = 0.22;
 constexpr QChar kLogOffGlyph(0xe9ba);
+const TextStyle kNoticeStyle{QStringLiteral("Roboto"), 16, QFont::Medium, false, 1.2,
+                             AppColors::focusRing};
 
 } // namespace
 
 HomeScreen::HomeScreen(const QString& userId, QWidget* parent)
     : QWidget(parent), m_userId(userId), m_next(new ButtonComponentDesktop(
                                              QStringLiteral("fillButton"), QStringLiteral("next"),
-                                             [this] { startTask(lookUpProduct()); }, 0.0)) {
+                                             [this] { startTask(lookUpProduct()); }, 0.0)),
+      m_unfinishedNotice(new QWidget) {
     setObjectName(QStringLiteral("HomeScreen"));
     setAutoFillBackground(true);
 
@@ -43,6 +48,13 @@ HomeScreen::HomeScreen(const QString& userId, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(titleBar);
+    m_unfinishedNotice->setObjectName(QStringLiteral("unfinished_series"));
+    auto* noticeLines = new QVBoxLayout(m_unfinishedNotice);
+    noticeLines->setContentsMargins(16, 16, 16, 0);
+    m_unfinishedNotice->hide();
+    layout->addWidget(m_unfinishedNotice);
+    if (auto* scope = LocalizationScope::current())
+        connect(scope, &LocalizationScope::localeChanged, this, &HomeScreen::showUnfinishedSeries);
     layout->addStretch(1);
     layout->addWidget(m_next, 0, Qt::AlignHCenter);
     layout->addStretch(1);
@@ -52,6 +64,29 @@ HomeScreen::HomeScreen(const QString& userId, QWidget* parent)
 void HomeScreen::initState() {
     if (ProviderScope* scope = ProviderScope::of(this))
         _homeProvider = &scope->read<HomeProvider>();
+    if (!_homeProvider)
+        return;
+    m_unfinishedSeries = _homeProvider->takeUnfinishedSeries(m_userId);
+    showUnfinishedSeries();
+}
+
+void HomeScreen::showUnfinishedSeries() {
+    const LocalizationScope* scope = LocalizationScope::current();
+    if (m_unfinishedSeries.isEmpty() || !scope)
+        return;
+    const QString line = scope->translate(QStringLiteral("series_left_unfinished"));
+    qDeleteAll(m_unfinishedNotice->findChildren<TextComponent*>(Qt::FindDirectChildrenOnly));
+    for (const UnfinishedSeries& series : std::as_const(m_unfinishedSeries)) {
+        auto* text = new TextComponent({}, Qt::AlignHCenter, kNoticeStyle, 2);
+        // The Lager number is a service's value: never looked up as a key, never logged.
+        // In one pass, so that a "%1" in the Lager number stays as it is.
+        text->setText(line.arg(series.lagerNumber, QString::number(series.stored),
+                               QString::number(series.total),
+                               QLocale().toString(series.time.toLocalTime(), QLocale::ShortFormat)),
+                      TextOrigin::outside);
+        m_unfinishedNotice->layout()->addWidget(text);
+    }
+    m_unfinishedNotice->show();
 }
 
 void HomeScreen::showEvent(QShowEvent* event) {

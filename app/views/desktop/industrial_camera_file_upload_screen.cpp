@@ -1,5 +1,6 @@
 #include "views/desktop/industrial_camera_file_upload_screen.h"
 
+#include "core/capture/photo_series.h"
 #include "core/constants/app_colors.h"
 #include "core/runtime/async_task.h"
 #include "core/runtime/run_end.h"
@@ -157,6 +158,11 @@ IndustrialCameraFileUploadScreen::IndustrialCameraFileUploadScreen(const SingleF
         control->installEventFilter(this);
 }
 
+IndustrialCameraFileUploadScreen::~IndustrialCameraFileUploadScreen() {
+    if (m_series)
+        m_series->screenLeft(m_args);
+}
+
 bool IndustrialCameraFileUploadScreen::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !m_capturedImage)
         return QWidget::eventFilter(watched, event);
@@ -179,8 +185,10 @@ void IndustrialCameraFileUploadScreen::showWholePhoto() {
 }
 
 void IndustrialCameraFileUploadScreen::initState() {
-    if (ProviderScope* scope = ProviderScope::of(this))
+    if (ProviderScope* scope = ProviderScope::of(this)) {
         _getCameraProvider = &scope->read<GetCameraProvider>();
+        m_series = &_getCameraProvider->series();
+    }
 }
 
 void IndustrialCameraFileUploadScreen::showEvent(QShowEvent* event) {
@@ -266,6 +274,7 @@ QCoro::Task<> IndustrialCameraFileUploadScreen::getImageFromPythonCamera() {
     m_answerShown = arrival;
     const qsizetype bytes = photo->jpeg().size();
     setCapturedImage(std::move(*photo));
+    m_series->photographShown(m_args);
     // The preview was decoded for the window as it was when the capture started.
     startTask(refreshPreview());
     LoggerUtil::logs(QStringLiteral("photograph %1 of %2 shown, %3 bytes")
@@ -394,6 +403,7 @@ void IndustrialCameraFileUploadScreen::postImgBucketResHandling(const QString& s
         m_weiter->setFocus();
         return;
     }
+    m_series->photographStored(m_args);
     AlertUtil::showSnackBar(this, QStringLiteral("fileUploadSuccess"), NoticeArea::Tone::success);
     redirectToUser(m_args.totalFileCount, m_args.currentFileCount);
 }

@@ -14,6 +14,7 @@ class CaptureTile;
 class GetCameraProvider;
 class IconButtonComponent;
 class PhotoPreview;
+class PhotoSeries;
 class QStackedWidget;
 class TextComponent;
 class TopBar;
@@ -26,6 +27,7 @@ class IndustrialCameraFileUploadScreen : public QWidget {
 public:
     explicit IndustrialCameraFileUploadScreen(const SingleFileUploadArgs& args,
                                               QWidget* parent = nullptr);
+    ~IndustrialCameraFileUploadScreen() override;
 
     const SingleFileUploadArgs& args() const { return m_args; }
     // The photograph last captured, if any.
@@ -63,6 +65,8 @@ private:
 
     SingleFileUploadArgs m_args;
     GetCameraProvider* _getCameraProvider = nullptr;
+    // The program's: it outlives the state holders, which may go before this screen.
+    PhotoSeries* m_series = nullptr;
     std::optional<CapturedPhoto> m_capturedImage;
     // Capture answers are numbered as they arrive; the picture shown is from the latest one.
     quint64 m_answersArrived = 0;

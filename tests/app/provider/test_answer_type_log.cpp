@@ -1,4 +1,5 @@
 #include "await_task.h"
+#include "core/capture/photo_series.h"
 #include "core/network/http_failure_log.h"
 #include "core/runtime/log_file_sink.h"
 #include "core/services/shared_preferences_service.h"
@@ -89,8 +90,9 @@ private:
     // Sends the endpoint's request as its state holder does; what it ends with is not looked at.
     void request(const QString& endpoint) {
         LoginProvider login(m_env->client(), m_env->bucket(), m_preferences, m_env->apiServices());
-        HomeProvider home(m_env->repository());
-        GetCameraProvider camera(m_env->repository());
+        PhotoSeries series(UnfinishedSeriesRecord(m_storage.filePath("unfinished_series.json")));
+        HomeProvider home(m_env->repository(), series.record());
+        GetCameraProvider camera(m_env->repository(), series);
         SupportProvider support(m_env->repository());
         const std::map<QString, std::function<void()>> requests{
             {"app/login_auth", [&] { awaitTask(login.makeLoginRequest("pw", "user")); }},

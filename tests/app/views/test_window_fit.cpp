@@ -104,7 +104,7 @@ private Q_SLOTS:
         QWidget view;
         auto* layout = new QVBoxLayout(&view);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new MyAppDesktop);
+        layout->addWidget(new MyAppDesktop([] {}));
         view.resize(1280, 720);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -125,7 +125,7 @@ private Q_SLOTS:
             QWidget view;
             auto* layout = new QVBoxLayout(&view);
             layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(new MyAppDesktop);
+            layout->addWidget(new MyAppDesktop([] {}));
             if (named && largest.isValid())
                 view.setProperty(TAVREL_VIEW_LARGEST_SIZE_PROPERTY, largest);
             view.show();
