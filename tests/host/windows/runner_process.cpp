@@ -43,6 +43,7 @@ RunnerProcess::RunnerProcess(const Options& options) : m_logPath(freshLogPath())
     setOrClear(L"TAVREL_TEST_ENGINE_DPI", std::to_wstring(options.dpi));
     setOrClear(L"TAVREL_TEST_ENGINE_FAIL", options.failing);
     setOrClear(L"TAVREL_TEST_ENGINE_MINIMUM", options.minimum);
+    setOrClear(L"TAVREL_TEST_ENGINE_HOLD_CLOSE", options.holdClose ? L"1" : L"");
     if (!options.debugged) {
         start(program, commandLine, false);
         return;

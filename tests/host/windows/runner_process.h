@@ -22,6 +22,8 @@ public:
         bool debugged = false;
         // The minimum size the engine's view reports, "WIDTHxHEIGHT"; none when empty.
         std::wstring minimum{};
+        // The engine holds the first close and the first end of the session back.
+        bool holdClose = false;
     };
 
     explicit RunnerProcess(const Options& options);

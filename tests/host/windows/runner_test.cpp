@@ -396,6 +396,43 @@ void windowBehaviour() {
     CHECK(runner.waitForExit() == std::optional<DWORD>(0));
 }
 
+// A close or the session's end is the engine's to hold back first (the application asks the
+// operator in the middle of a series); one it lets through closes the window and ends the run.
+void closing() {
+    struct Case {
+        const char* name;
+        bool held;
+    };
+    for (const Case& c : {Case{"held back once", true}, Case{"let through", false}}) {
+        check::currentCase = c.name;
+        RunnerProcess::Options options;
+        options.holdClose = c.held;
+        RunnerProcess runner(options);
+        CHECK(runner.waitForEvent(isShownFrame));
+        HWND window = runner.window();
+        CHECK(window != nullptr);
+        if (window == nullptr)
+            return;
+        const LRESULT endAllowed = SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+        CHECK_EQ(endAllowed != 0, !c.held);
+        CHECK_EQ(joined(eventsStartingWith(runner, "offered-end-session")),
+                 std::string("[offered-end-session held=") + (c.held ? "1" : "0") + "]");
+        if (c.held) {
+            // The close is offered first and the window stays until the next one.
+            SendMessageW(window, WM_CLOSE, 0, 0);
+            CHECK_EQ(joined(eventsStartingWith(runner, "offered-close")), "[offered-close held=1]");
+            CHECK(IsWindow(window));
+            CHECK(IsWindowVisible(window));
+            CHECK(eventsStartingWith(runner, "controller-destroy").empty());
+        }
+        runner.close();
+        CHECK(runner.waitForExit() == std::optional<DWORD>(0));
+        const std::vector<std::string> closes = eventsStartingWith(runner, "offered-close");
+        CHECK(!closes.empty() && closes.back() == "offered-close held=0");
+        CHECK_EQ(eventsStartingWith(runner, "controller-destroy").size(), 1u);
+    }
+}
+
 // The window cannot be made smaller than the view's content needs: its client area keeps the
 // view's minimum, and larger sizes stay the user's choice.
 void minimumSize() {
@@ -607,11 +644,12 @@ int wmain(int argc, wchar_t** argv) {
         {L"geometry", &geometry},      {L"startup", &startup},     {L"arguments", &arguments},
         {L"failures", &failures},      {L"theme", &theme},         {L"resources", &resources},
         {L"window", &windowBehaviour}, {L"minimum", &minimumSize}, {L"console", &console},
+        {L"close", &closing},
     };
     const auto group = argc == 2 ? groups.find(argv[1]) : groups.end();
     if (group == groups.end()) {
         std::fprintf(stderr, "usage: runner_test geometry|startup|arguments|failures|theme|"
-                             "resources|window|console\n");
+                             "resources|window|console|close\n");
         return 2;
     }
     group->second();

@@ -4,6 +4,8 @@
 //   TAVREL_TEST_ENGINE_LOG   the file the events go to
 //   TAVREL_TEST_ENGINE_DPI   what every monitor reports (default 96)
 //   TAVREL_TEST_ENGINE_MINIMUM  the view's minimum size, "WIDTHxHEIGHT" (default none, 0 x 0)
+//   TAVREL_TEST_ENGINE_HOLD_CLOSE  "1": the first close and the first end of the session are held
+//                              back, as an application that asks first
 //   TAVREL_TEST_ENGINE_FAIL  "engine", "controller" or "view": that part cannot be created
 #include "dwm_attribute_recorder.h"
 #include "event_log.h"
@@ -265,11 +267,22 @@ void TavrelViewControllerForceRedraw(TavrelViewControllerRef controller) {
 
 bool TavrelViewControllerHandleTopLevelWindowProc(TavrelViewControllerRef controller, void* hwnd,
                                                   unsigned int message, uintptr_t, intptr_t,
-                                                  intptr_t*) {
+                                                  intptr_t* result) {
     controller->offeringWindow = static_cast<HWND>(hwnd);
     if (message == WM_FONTCHANGE)
         logEvent("offered-font-change");
-    return false;
+    if (message != WM_CLOSE && message != WM_QUERYENDSESSION)
+        return false;
+    static bool closeHeld = false;
+    static bool endHeld = false;
+    bool& held = message == WM_CLOSE ? closeHeld : endHeld;
+    const bool hold = environment(L"TAVREL_TEST_ENGINE_HOLD_CLOSE") == "1" && !held;
+    held = held || hold;
+    logEvent(std::string(message == WM_CLOSE ? "offered-close" : "offered-end-session") +
+             " held=" + (hold ? "1" : "0"));
+    if (hold)
+        *result = 0;
+    return hold;
 }
 
 void* TavrelViewGetNativeWindow(TavrelViewRef view) {
