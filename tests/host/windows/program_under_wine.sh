@@ -318,3 +318,77 @@ romanian_through_the_alternate_views() { # SIMULATOR_DIR PREFERENCES SCREENSHOT
   python3 tests/host/windows/check_screenshot.py "$work/romanian.xwd" "$3" ||
     fail "the sign-in screen after the restart was not drawn (see $3)"
 }
+
+# From the home screen: the next product looked up and its details shown.
+next_product() {
+  local details
+  details=$(log_count 'screen: UserDetailsScreen')
+  sleep 1
+  xdotool key Return
+  wait_for 30 "product details" log_has_at_least 'screen: UserDetailsScreen' $((details + 1))
+}
+
+# From the product details: Enter opens the camera screen.
+open_camera() {
+  local cameras
+  cameras=$(log_count 'screen: IndustrialCameraFileUploadScreen')
+  sleep 0.5
+  xdotool key Return
+  wait_for 60 "camera screen" log_has_at_least 'screen: IndustrialCameraFileUploadScreen' $((cameras + 1))
+}
+
+# On a camera screen: Enter takes the photograph, and once it is shown, Enter on "weiter"
+# uploads it, until the gateway has stored it (the series' log line).
+store_photograph() { # PHOTO TOTAL
+  local shown stored
+  shown=$(log_count "photograph $1 of $2 shown")
+  stored=$(log_count "series: photograph $1 of $2 stored")
+  sleep 0.5
+  xdotool key Return
+  wait_for 120 "photograph $1 of $2 shown" log_has_at_least "photograph $1 of $2 shown" $((shown + 1))
+  # "weiter" takes keys only once the photograph has been on the screen for a moment.
+  sleep 1
+  xdotool key Return
+  wait_for 120 "photograph $1 of $2 stored" log_has_at_least "series: photograph $1 of $2 stored" $((stored + 1))
+}
+
+# In the middle of a series: the session's end is answered "not now" and, like a close, waits
+# for the confirmation dialog, whose "no" keeps the program on its screen; a close answered
+# "yes" closes the window. The process ending after its window is not this step's to judge: a
+# process that outlives it is ended here (and named), one that ends must end with 0.
+close_in_the_middle_of_a_series() { # CLOSE_WINDOW
+  local dialogs cameras answer status
+  dialogs=$(log_count 'screen: DialogBarrier')
+  cameras=$(log_count 'screen: IndustrialCameraFileUploadScreen')
+  answer=$("$wine" "$(winepath_of "$1")" end-session | tr -d '\r')
+  [ "$answer" = 0 ] || fail "the session's end was allowed in the middle of a series: '$answer'"
+  wait_for 30 "confirmation dialog at the session's end" log_has_at_least 'screen: DialogBarrier' $((dialogs + 1))
+  sleep 0.5
+  xdotool key Return
+  wait_for 30 "camera screen after \"no\"" log_has_at_least 'screen: IndustrialCameraFileUploadScreen' $((cameras + 1))
+  "$wine" "$(winepath_of "$1")"
+  wait_for 30 "confirmation dialog at the close" log_has_at_least 'screen: DialogBarrier' $((dialogs + 2))
+  sleep 0.5
+  kill -0 "$app_pid" 2>/dev/null || fail "the program ended before the answer"
+  xdotool key --delay 100 Tab Return
+  for _ in $(seq 1 120); do
+    xdotool search --onlyvisible --name '^tavrel_app$' >/dev/null 2>&1 || break
+    sleep 0.25
+  done
+  xdotool search --onlyvisible --name '^tavrel_app$' >/dev/null 2>&1 &&
+    fail "the window stayed after \"yes\""
+  for _ in $(seq 1 120); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.25
+  done
+  if kill -0 "$app_pid" 2>/dev/null; then
+    echo "(the program's process outlived its window by 30 s; ended)"
+    kill "$app_pid"
+    wait "$app_pid" 2>/dev/null || true
+  else
+    status=0
+    wait "$app_pid" || status=$?
+    [ "$status" = 0 ] || fail "the program ended with $status after \"yes\""
+  fi
+  app_pid=
+}
