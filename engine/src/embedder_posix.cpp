@@ -4,8 +4,10 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWidget>
 
 bool TavrelViewControllerHandleTopLevelWindowProc(TavrelViewControllerRef, void*, unsigned int,
                                                   uintptr_t, intptr_t, intptr_t*) {
@@ -19,7 +21,14 @@ unsigned int TavrelGetDpiForMonitor(void*) {
 
 void TavrelEngineResyncOutputStreams(void) {}
 
-// The host's window is the view itself and runs the engine's loop, which ends here.
-void TavrelAppEndRun(void*) {
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+// The host's window is the view itself and runs the engine's loop: a view on screen is closed
+// as its user closes it (the loop ends with it), and for one never shown the loop ends here.
+void TavrelAppEndRun(void* rootWidget) {
+    QPointer<QWidget> view = static_cast<QWidget*>(rootWidget);
+    QTimer::singleShot(0, qApp, [view] {
+        if (view && view->isVisible())
+            view->close();
+        else
+            QCoreApplication::exit(0);
+    });
 }

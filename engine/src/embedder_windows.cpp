@@ -5,7 +5,6 @@
 
 #include "view_controller.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
@@ -55,15 +54,6 @@ void embedInHost(ViewController& controller, HWND host) {
     view->setGeometry(0, 0, qRound(client.right / ratio), qRound(client.bottom / ratio));
 }
 
-// The view stands for the host's window: the application may hold a close of it back (to ask
-// the operator first, and end the run itself once they agree), as it may the top-level
-// window's on other systems.
-bool applicationHoldsClose(QWidget* view) {
-    QCloseEvent close;
-    QCoreApplication::sendEvent(view, &close);
-    return !close.isAccepted();
-}
-
 using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
 
 // Shcore's per-monitor DPI exists from Windows 8.1 on; it stays loaded for the process.
@@ -87,9 +77,10 @@ bool TavrelViewControllerHandleTopLevelWindowProc(TavrelViewControllerRef contro
     ViewController* self = ViewController::from(controller);
     if (self->view() != nullptr && message == WM_SHOWWINDOW && wparam != 0)
         embedInHost(*self, static_cast<HWND>(hwnd));
-    // Held back, the window stays; the session's end waits (FALSE) too.
-    if (self->view() != nullptr && (message == WM_CLOSE || message == WM_QUERYENDSESSION) &&
-        applicationHoldsClose(self->view())) {
+    // The view stands for the host's window: the application may hold a close back (to ask the
+    // operator first, and end the run itself once they agree), as it may the top-level window's
+    // on other systems. Held back, the window stays; the session's end waits (FALSE) too.
+    if ((message == WM_CLOSE || message == WM_QUERYENDSESSION) && !self->applicationAllowsClose()) {
         *result = 0;
         return true;
     }

@@ -2,6 +2,8 @@
 
 #include "engine/app_entry.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
 
@@ -112,6 +114,16 @@ void ViewController::drawHidden() {
     m_view->grab();
 }
 
+bool ViewController::applicationAllowsClose() {
+    if (!m_view)
+        return true;
+    QCloseEvent close;
+    m_askingToClose = true;
+    QCoreApplication::sendEvent(m_view, &close);
+    m_askingToClose = false;
+    return close.isAccepted();
+}
+
 bool ViewController::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_view && event->type() == QEvent::ChildAdded &&
         static_cast<QChildEvent*>(event)->child()->isWidgetType())
@@ -125,7 +137,7 @@ bool ViewController::eventFilter(QObject* watched, QEvent* event) {
     }
     // A view that is the top-level window closes before the loop ends and the host destroys
     // it: the application hears of it while the loop still runs.
-    if (watched == m_view && event->type() == QEvent::Close)
+    if (watched == m_view && event->type() == QEvent::Close && !m_askingToClose)
         m_engine->viewClosing();
     return QObject::eventFilter(watched, event);
 }

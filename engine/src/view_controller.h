@@ -28,6 +28,9 @@ public:
     // it after the view.
     void keepHostWindow(std::unique_ptr<QWindow> hostWindow);
     void forceRedraw();
+    // Whether the application lets the view close now (it may hold a close back to ask the
+    // operator first), asked without closing it.
+    bool applicationAllowsClose();
 
     // How long the first frame waits for the application's interface before the view is drawn
     // as it is, so that a start that failed still shows its window.
@@ -54,4 +57,5 @@ private:
     bool m_frameNotificationPending = false;
     bool m_awaitingContent = false;
     bool m_redrawRequested = false;
+    bool m_askingToClose = false;
 };

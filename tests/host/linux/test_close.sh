@@ -2,7 +2,8 @@
 # Closing the program's window ends it with exit 0 at any moment, and the log says what was
 # going on: on the sign-in screen, on Home, with a dialog up, during a sign-in, a capture and
 # an upload (the simulator holds those answers back). The window is closed as a window manager
-# closes it (close_window). Runs under a virtual display of its own.
+# closes it (close_window); in the middle of a series (a photograph shown) the program asks
+# first, and the close goes on with "yes". Runs under a virtual display of its own.
 #   test_close.sh HOST SIMULATOR CLOSE_WINDOW
 set -euo pipefail
 host=$1
@@ -80,6 +81,8 @@ declare -A reach=(
   [capture]='to_camera; hold_back CaptureImage; xdotool key Return; sleep 2'
   [upload]='photograph; hold_back upload; xdotool key Return; wait_for "upload" "upload of photograph 1 of"; sleep 1'
 )
+# The moments in the middle of a series, where the close asks first.
+declare -A asks=([dialog]=1 [upload]=1)
 # The log file's last lines, each an extended regular expression (the simulator's queue gives
 # each moment another product, so the series' length and the Lager number vary).
 declare -A expected=(
@@ -116,6 +119,14 @@ for moment in "${moments[@]}"; do
   sleep 1
   eval "${reach[$moment]}"
   "$close_window" "$window" || fail "the window could not be closed"
+  if [ -n "${asks[$moment]:-}" ]; then
+    # The question is a dialog over a dialog here, which the log does not tell apart: the
+    # program still running 2 s after the close is what shows it asked.
+    sleep 2
+    kill -0 "$app_pid" 2>/dev/null || fail "$moment: ended without asking"
+    # From "no", where the keyboard starts, to "yes".
+    xdotool key --delay 100 Tab Return
+  fi
   ended=
   for ((i = 0; i < 40; i++)); do
     if ! kill -0 "$app_pid" 2>/dev/null; then
