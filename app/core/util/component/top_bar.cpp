@@ -78,16 +78,35 @@ void TopBar::backByKey() {
         m_back->click();
 }
 
-void TopBar::updateBackButton() {
+bool TopBar::hasRouteBelow() const {
     Navigator* navigator = Navigator::of(this);
     Route* route = navigator ? navigator->routeOf(this) : nullptr;
-    m_back->setVisible(route && navigator->routes().indexOf(route) > 0);
+    return route && navigator->routes().indexOf(route) > 0;
+}
+
+void TopBar::updateBackButton() {
+    const bool shown = hasRouteBelow();
+    // The window keeps a hidden control as its keyboard's place while it is not active: the
+    // keyboard moves on to the page's next control first.
+    if (!shown && window()->focusWidget() == m_back) {
+        for (QWidget* next = m_back->nextInFocusChain(); next != m_back;
+             next = next->nextInFocusChain()) {
+            if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() &&
+                next->isVisibleTo(window())) {
+                next->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
+    }
+    m_back->setVisible(shown);
 }
 
 void TopBar::goBack() {
+    // The only route never goes, whatever pressed the arrow.
+    if (!hasRouteBelow())
+        return;
     Navigator* navigator = Navigator::of(this);
-    if (Route* route = navigator ? navigator->routeOf(this) : nullptr)
-        navigator->removeRoute(route);
+    navigator->removeRoute(navigator->routeOf(this));
 }
 
 void TopBar::paintEvent(QPaintEvent*) {

@@ -25,6 +25,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Whether this bar's page has a route below it to go back to.
+    bool hasRouteBelow() const;
     void updateBackButton();
     void goBack();
     void backByKey();

@@ -1,10 +1,13 @@
+#include "core/util/component/icon_button_component.h"
 #include "core/util/component/loading_dialog.h"
+#include "core/util/component/top_bar.h"
 #include "core/util/navigation_util.h"
 #include "core/util/navigator.h"
 #include "test_support.h"
 
 #include <QCoroFuture>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -110,6 +113,30 @@ private Q_SLOTS:
         navigationService().pushAndRemoveUntil(page("LoginPage"));
         QCOMPARE(stack(navigator), QStringList({"LoginPage"}));
         QCOMPARE(navigationService().navigatorKey.currentState(), &navigator);
+    }
+
+    // A page that replaced the one below it starts with its arrow shown and the keyboard on it;
+    // once it is the only route the arrow goes, the keyboard moves on, and nothing removes the
+    // page, not even a press that reaches the hidden arrow.
+    void theOnlyRouteHasNoWayBack() {
+        Navigator navigator;
+        navigator.resize(800, 600);
+        navigator.show();
+        navigator.push(Route::page(page("sign-in")));
+        auto* home = new QWidget;
+        home->setObjectName("home");
+        auto* bar = new TopBar(QStringLiteral("home_Home"), home);
+        auto* next = new QPushButton(QStringLiteral("next"), home);
+        next->move(0, 100);
+        navigator.push(Route::page(home));
+        QVERIFY(bar->backButton()->isVisible());
+        bar->backButton()->setFocus(Qt::OtherFocusReason);
+        navigator.removeRoute(navigator.routes().first());
+        QCOMPARE(stack(navigator), QStringList({"home"}));
+        QVERIFY(!bar->backButton()->isVisible());
+        QCOMPARE(home->window()->focusWidget(), next);
+        bar->backButton()->click();
+        QCOMPARE(stack(navigator), QStringList({"home"}));
     }
 
     void futureCanBeAwaited() {
