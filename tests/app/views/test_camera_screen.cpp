@@ -1,4 +1,5 @@
 #include "app_environment.h"
+#include "camera_probe.h"
 #include "core/constants/component_size.h"
 #include "core/runtime/error_hooks.h"
 #include "core/util/component/button_component_desktop.h"
@@ -93,7 +94,7 @@ private Q_SLOTS:
             if (photo == 1)
                 checkAccessibleNames(camera);
 
-            capture(camera);
+            capturePhotograph(camera);
             QVERIFY(camera->weiterButton()->isEnabled());
             QVERIFY(camera->retakeButton()->isVisible());
             QVERIFY(camera->preview()->isVisible());
@@ -168,7 +169,7 @@ private Q_SLOTS:
                                              camera->args().currentFileCount == photo,
                                          5000);
                 QCOMPARE(camera->args().totalFileCount, total);
-                capture(camera);
+                capturePhotograph(camera);
                 const QByteArray bytes = camera->capturedImage()->jpeg();
                 QTest::mouseClick(camera->weiterButton(), Qt::LeftButton);
                 QTRY_COMPARE_WITH_TIMEOUT(storedUpload(lager, QString("P%1.jpg").arg(photo)), bytes,
@@ -232,7 +233,7 @@ private Q_SLOTS:
         QTest::mouseClick(camera->captureTile(), Qt::LeftButton);
         awaitOutcome(desktop, "Internal Server Error", false);
         QCOMPARE(instruction->isVisibleTo(camera), turned);
-        capture(camera);
+        capturePhotograph(camera);
         QVERIFY(!instruction->isVisibleTo(camera));
         QVERIFY(camera->seriesPlace()->isVisibleTo(camera));
         QVERIFY(camera->lagerNumber()->isVisibleTo(camera));
@@ -258,7 +259,7 @@ private Q_SLOTS:
         DesktopScreen desktop;
         CameraScreen* camera =
             openCamera(desktop, SingleFileUploadArgs::copyWith("L-200", 4, "17"));
-        capture(camera);
+        capturePhotograph(camera);
         const QByteArray bytes = camera->capturedImage()->jpeg();
         Fault fault;
         fault.status = status;
@@ -305,7 +306,7 @@ private Q_SLOTS:
         DesktopScreen desktop;
         CameraScreen* camera =
             openCamera(desktop, SingleFileUploadArgs::copyWith("L-600", 4, "17"), window);
-        capture(camera);
+        capturePhotograph(camera);
         const QRect photo(camera->preview()->mapTo(&desktop, QPoint(0, 0)),
                           camera->preview()->size());
         const QImage before = desktop.grab(photo).toImage();
@@ -409,7 +410,7 @@ private Q_SLOTS:
 
         // With a picture: it stays as it was.
         restartCapture();
-        capture(camera);
+        capturePhotograph(camera);
         const QByteArray bytes = camera->capturedImage()->jpeg();
         const QImage preview = camera->preview()->image();
         failNextCapture(answer, status);
@@ -487,7 +488,7 @@ private Q_SLOTS:
         CameraScreen* camera =
             openCamera(desktop, SingleFileUploadArgs::copyWith("L-500", 4, "17"));
         QWidget* details = desktop.navigator()->routes().first()->widget();
-        capture(camera);
+        capturePhotograph(camera);
         QTest::mouseClick(camera->weiterButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(top<CameraScreen>(desktop) && top<CameraScreen>(desktop) != camera,
                                  10000);
@@ -649,7 +650,7 @@ private Q_SLOTS:
         desktop.resize(800, 500);
         CameraScreen* camera =
             openCamera(desktop, SingleFileUploadArgs::copyWith("L-800", 1, "17"), {800, 500});
-        capture(camera);
+        capturePhotograph(camera);
         const QSize small = camera->capturedImage()->preview().size();
         const QSize box = camera->preview()->pictureBox();
         QVERIFY(small.width() <= box.width() && small.height() <= box.height());
@@ -672,19 +673,6 @@ private:
         desktop.show();
         QTest::qWait(0);
         return top<CameraScreen>(desktop);
-    }
-
-    void capture(CameraScreen* camera) {
-        const std::optional<CapturedPhoto> before = camera->capturedImage();
-        QTest::mouseClick(before ? static_cast<QWidget*>(camera->retakeButton())
-                                 : camera->captureTile(),
-                          Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(camera->capturedImage() &&
-                                     (!before || camera->capturedImage()->jpeg().constData() !=
-                                                     before->jpeg().constData()),
-                                 10000);
-        // The operator looks at the photograph before "weiter" takes a click.
-        QTRY_VERIFY(!camera->weiterButton()->heldOff());
     }
 
     void failNextCapture(const QByteArray& answer, int status) {

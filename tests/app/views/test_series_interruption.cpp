@@ -1,4 +1,5 @@
 #include "app_environment.h"
+#include "camera_probe.h"
 #include "core/capture/photo_series.h"
 #include "core/util/component/button_component_desktop.h"
 #include "core/util/component/dialog_text_button.h"
@@ -97,7 +98,7 @@ private Q_SLOTS:
         ProgramWindow window([this] { ++m_endRuns; });
         takeSeries(window.desktop(), SingleFileUploadArgs::copyWith("L-71", total, "17"), stored);
         if (shown)
-            capture(top<CameraScreen>(window.desktop()));
+            capturePhotograph(top<CameraScreen>(window.desktop()));
         const int routes = window.desktop().navigator()->routes().size();
 
         QCOMPARE(window.view.close(), !asks);
@@ -119,7 +120,7 @@ private Q_SLOTS:
         DesktopScreen& desktop = window.desktop();
         takeSeries(desktop, SingleFileUploadArgs::copyWith("L-72", 3, "17"), 1);
         CameraScreen* camera = top<CameraScreen>(desktop);
-        capture(camera);
+        capturePhotograph(camera);
 
         QVERIFY(!window.view.close());
         answer(desktop, "no_No");
@@ -152,7 +153,7 @@ private Q_SLOTS:
             DesktopScreen& desktop = window.desktop();
             takeSeries(desktop, SingleFileUploadArgs::copyWith(lager, 4, "17"), 2);
             CameraScreen* third = top<CameraScreen>(desktop);
-            capture(third);
+            capturePhotograph(third);
             if (leftBy == "close") {
                 QVERIFY(!window.view.close());
                 answer(desktop, "yes_Yes");
@@ -198,7 +199,7 @@ private:
         for (int photo = 1; photo <= stored; ++photo) {
             CameraScreen* camera = top<CameraScreen>(desktop);
             QVERIFY(camera);
-            capture(camera);
+            capturePhotograph(camera);
             QTest::mouseClick(camera->weiterButton(), Qt::LeftButton);
             if (photo < args.totalFileCount)
                 QTRY_VERIFY_WITH_TIMEOUT(
@@ -206,19 +207,6 @@ private:
             else
                 QTRY_VERIFY_WITH_TIMEOUT(top<HomeScreen>(desktop), 10000);
         }
-    }
-
-    void capture(CameraScreen* camera) {
-        const std::optional<CapturedPhoto> before = camera->capturedImage();
-        QTest::mouseClick(before ? static_cast<QWidget*>(camera->retakeButton())
-                                 : camera->captureTile(),
-                          Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(camera->capturedImage() &&
-                                     (!before || camera->capturedImage()->jpeg().constData() !=
-                                                     before->jpeg().constData()),
-                                 10000);
-        // The operator looks at the photograph before "weiter" takes a click.
-        QTRY_VERIFY(!camera->weiterButton()->heldOff());
     }
 
     // A Home of |userId| in a window of its own, as after a start.
